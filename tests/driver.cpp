@@ -1,0 +1,589 @@
+#include "driver.h"
+
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <pty.h>
+#include <set>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace demo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point deadline(double seconds)
+{
+    return Clock::now() + std::chrono::milliseconds((long)(seconds * 1000));
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int ignoreXErrors(::Display *, XErrorEvent *) { return 0; }
+
+// The private X server of this test process, started on first use and killed at exit.
+struct Server {
+    pid_t pid = -1;
+    std::string name;
+    ::Display *dpy = nullptr;
+
+    Server()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            abort();
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(fds[0]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
+                   "-screen", "0", "1600x1200x24", (char *)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[32];
+        std::string number;
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0) {
+            number.append(buf, n);
+            if (number.find('\n') != std::string::npos)
+                break;
+        }
+        close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == ' '))
+            number.pop_back();
+        if (number.empty()) {
+            fprintf(stderr, "driver: Xvfb did not start (is it installed?)\n");
+            exit(1);
+        }
+        name = ":" + number;
+        dpy = XOpenDisplay(name.c_str());
+        if (!dpy) {
+            fprintf(stderr, "driver: cannot open the private display %s\n", name.c_str());
+            exit(1);
+        }
+        XSetErrorHandler(ignoreXErrors);  // a window that vanishes mid-request is no failure
+        int ev, er, maj, min;
+        if (!XTestQueryExtension(dpy, &ev, &er, &maj, &min)) {
+            fprintf(stderr, "driver: the private display has no XTest\n");
+            exit(1);
+        }
+    }
+    ~Server()
+    {
+        if (dpy)
+            XCloseDisplay(dpy);
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+Server &server()
+{
+    static Server s;
+    return s;
+}
+
+::Display *dpy() { return server().dpy; }
+
+void readAll(int fd, std::string &into)
+{
+    if (fd < 0)
+        return;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0)
+            into.append(buf, n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return;
+    }
+}
+
+} // namespace
+
+Rgb rgb(double r, double g, double b)
+{
+    return Rgb{(int)(r * 255 + 0.5), (int)(g * 255 + 0.5), (int)(b * 255 + 0.5)};
+}
+
+bool near(Rgb a, Rgb b, int tolerance)
+{
+    return abs(a.r - b.r) <= tolerance && abs(a.g - b.g) <= tolerance &&
+           abs(a.b - b.b) <= tolerance;
+}
+
+std::string str(Rgb c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ")";
+}
+
+Rgb Image::atFrac(double fx, double fy) const
+{
+    int x = (int)(fx * width), y = height - 1 - (int)(fy * height);
+    x = x < 0 ? 0 : x >= width ? width - 1 : x;
+    y = y < 0 ? 0 : y >= height ? height - 1 : y;
+    return at(x, y);
+}
+
+bool Image::allBlack() const
+{
+    for (const Rgb &p : pixels)
+        if (p.r || p.g || p.b)
+            return false;
+    return true;
+}
+
+int Image::count(const std::function<bool(Rgb)> &pred) const
+{
+    int n = 0;
+    for (const Rgb &p : pixels)
+        n += pred(p) ? 1 : 0;
+    return n;
+}
+
+int Image::distinctColours() const
+{
+    std::set<int> seen;
+    for (const Rgb &p : pixels)
+        seen.insert(p.r << 16 | p.g << 8 | p.b);
+    return (int)seen.size();
+}
+
+int Image::diff(const Image &other, int tolerance) const
+{
+    if (width != other.width || height != other.height)
+        return width * height > other.width * other.height ? width * height
+                                                            : other.width * other.height;
+    int n = 0;
+    for (size_t i = 0; i < pixels.size(); i++)
+        n += near(pixels[i], other.pixels[i], tolerance) ? 0 : 1;
+    return n;
+}
+
+bool Image::save(const std::string &path) const
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row((size_t)width * 3);
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            Rgb p = at(x, y);
+            row[x * 3] = (png_byte)p.r;
+            row[x * 3 + 1] = (png_byte)p.g;
+            row[x * 3 + 2] = (png_byte)p.b;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    fclose(f);
+    return true;
+}
+
+bool Image::load(const std::string &path)
+{
+    png_image img;
+    memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str()))
+        return false;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> data(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, data.data(), 0, nullptr))
+        return false;
+    width = (int)img.width;
+    height = (int)img.height;
+    pixels.resize((size_t)width * height);
+    for (size_t i = 0; i < pixels.size(); i++)
+        pixels[i] = Rgb{data[i * 3], data[i * 3 + 1], data[i * 3 + 2]};
+    return true;
+}
+
+std::string Image::saveArtifact(const std::string &tag) const
+{
+    static int serial = 0;
+    const char *dir = getenv("DEMO_ARTIFACTS");
+    std::string base = dir && *dir ? dir : "test-pictures";
+    mkdir(base.c_str(), 0755);
+    std::string path = base + "/" + tag + "-" + std::to_string(getpid()) + "-" +
+                       std::to_string(serial++) + ".png";
+    return save(path) ? path : "(could not write " + path + ")";
+}
+
+std::string displayName() { return server().name; }
+
+std::string programPath(const std::string &name)
+{
+    const char *dir = getenv("DEMO_BIN_DIR");
+#ifdef DEMO_DEFAULT_BIN_DIR
+    if (!dir || !*dir)
+        dir = DEMO_DEFAULT_BIN_DIR;
+#endif
+    return std::string(dir && *dir ? dir : ".") + "/" + name;
+}
+
+App::App(const std::string &name, Options opts) : name_(name)
+{
+    Server &s = server();
+    title_ = opts.argv0.empty() ? name : opts.argv0;
+    std::string path = programPath(name);
+
+    int master = -1, slave = -1, errPipe[2], outPipe[2] = {-1, -1};
+    if (opts.stdoutPty) {
+        struct termios raw;
+        memset(&raw, 0, sizeof raw);
+        cfmakeraw(&raw);
+        if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0)
+            abort();
+    } else if (pipe(outPipe) != 0) {
+        abort();
+    }
+    if (pipe(errPipe) != 0)
+        abort();
+
+    pid_ = fork();
+    if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setsid();
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(opts.stdoutPty ? slave : outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        for (int fd = 3; fd < 256; fd++)
+            close(fd);
+        setenv("DISPLAY", s.name.c_str(), 1);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(title_.c_str()));
+        for (const std::string &a : opts.args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    if (opts.stdoutPty) {
+        close(slave);
+        outFd_ = master;
+    } else {
+        close(outPipe[1]);
+        outFd_ = outPipe[0];
+    }
+    close(errPipe[1]);
+    errFd_ = errPipe[0];
+    fcntl(outFd_, F_SETFL, O_NONBLOCK);
+    fcntl(errFd_, F_SETFL, O_NONBLOCK);
+}
+
+App::~App()
+{
+    if (pid_ > 0 && status_ == -2) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (outFd_ >= 0)
+        close(outFd_);
+    if (errFd_ >= 0)
+        close(errFd_);
+}
+
+void App::pump()
+{
+    readAll(outFd_, out_);
+    readAll(errFd_, err_);
+}
+
+bool App::alive()
+{
+    pump();
+    if (status_ != -2)
+        return false;
+    int st;
+    if (waitpid(pid_, &st, WNOHANG) == pid_) {
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        pump();
+        return false;
+    }
+    return true;
+}
+
+unsigned long App::findWindow()
+{
+    if (window_)
+        return window_;
+    ::Display *d = dpy();
+    Window root = DefaultRootWindow(d), parent, *children = nullptr;
+    unsigned int n = 0;
+    XGrabServer(d);
+    if (XQueryTree(d, root, &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n && !window_; i++) {
+            char *title = nullptr;
+            XWindowAttributes wa;
+            if (XFetchName(d, children[i], &title) && title && title_ == title &&
+                XGetWindowAttributes(d, children[i], &wa) && wa.map_state == IsViewable)
+                window_ = children[i];
+            if (title)
+                XFree(title);
+        }
+        if (children)
+            XFree(children);
+    }
+    XUngrabServer(d);
+    XSync(d, False);
+    return window_;
+}
+
+bool App::ready(double seconds)
+{
+    auto end = deadline(seconds);
+    while (!findWindow()) {
+        if (!alive() || Clock::now() > end)
+            return false;
+        pause(5);
+    }
+    Image img = waitPicture([](const Image &i) { return !i.allBlack(); }, seconds);
+    return !img.empty();
+}
+
+Image App::capture()
+{
+    pump();
+    Image img;
+    if (!findWindow())
+        return img;
+    ::Display *d = dpy();
+    XWindowAttributes wa;
+    XSync(d, False);
+    if (XGetWindowAttributes(d, window_, &wa)) {
+        XImage *xi = XGetImage(d, window_, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
+        if (xi) {
+            img.width = wa.width;
+            img.height = wa.height;
+            img.pixels.resize((size_t)img.width * img.height);
+            for (int y = 0; y < img.height; y++)
+                for (int x = 0; x < img.width; x++) {
+                    unsigned long p = XGetPixel(xi, x, y);
+                    img.pixels[(size_t)y * img.width + x] =
+                        Rgb{(int)(p >> 16 & 255), (int)(p >> 8 & 255), (int)(p & 255)};
+                }
+            XDestroyImage(xi);
+        }
+    }
+    return img;
+}
+
+Image App::settled(double seconds)
+{
+    auto end = deadline(seconds);
+    Image last = capture();
+    int same = 0;
+    while (same < 2 && Clock::now() < end) {
+        pause(30);
+        Image next = capture();
+        same = (!next.empty() && next.diff(last, 0) == 0) ? same + 1 : 0;
+        last = next;
+    }
+    return last;
+}
+
+Image App::waitPicture(const std::function<bool(const Image &)> &pred, double seconds)
+{
+    auto end = deadline(seconds);
+    for (;;) {
+        Image img = capture();
+        if (!img.empty() && pred(img)) {
+            img = settled(seconds);
+            if (pred(img) || Clock::now() > end)
+                return img;
+        } else if (Clock::now() > end || !alive()) {
+            return img;
+        }
+        pause(5);
+    }
+}
+
+Image App::waitChange(const Image &before, double seconds)
+{
+    return waitPicture([&](const Image &i) { return i.diff(before, 0) != 0; }, seconds);
+}
+
+void App::windowOrigin(int *x, int *y)
+{
+    Window child;
+    ::Display *d = dpy();
+    XTranslateCoordinates(d, findWindow(), DefaultRootWindow(d), 0, 0, x, y, &child);
+}
+
+void App::windowSize(int *w, int *h)
+{
+    XWindowAttributes wa;
+    XGetWindowAttributes(dpy(), findWindow(), &wa);
+    *w = wa.width;
+    *h = wa.height;
+}
+
+void App::move(int x, int y)
+{
+    int ox, oy;
+    windowOrigin(&ox, &oy);
+    XTestFakeMotionEvent(dpy(), DefaultScreen(dpy()), ox + x, oy + y, CurrentTime);
+    XSync(dpy(), False);
+}
+
+void App::press(int button, int x, int y)
+{
+    move(x, y);
+    XTestFakeButtonEvent(dpy(), button, True, CurrentTime);
+    XSync(dpy(), False);
+}
+
+void App::release(int button, int x, int y)
+{
+    move(x, y);
+    XTestFakeButtonEvent(dpy(), button, False, CurrentTime);
+    XSync(dpy(), False);
+}
+
+void App::click(int button, int x, int y)
+{
+    press(button, x, y);
+    release(button, x, y);
+}
+
+static void sendKeysym(::Display *d, KeySym ks)
+{
+    KeyCode kc = XKeysymToKeycode(d, ks);
+    if (!kc)
+        return;
+    bool shift = XkbKeycodeToKeysym(d, kc, 0, 0) != ks && XkbKeycodeToKeysym(d, kc, 0, 1) == ks;
+    KeyCode shiftKc = XKeysymToKeycode(d, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(d, shiftKc, True, CurrentTime);
+    XTestFakeKeyEvent(d, kc, True, CurrentTime);
+    XTestFakeKeyEvent(d, kc, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(d, shiftKc, False, CurrentTime);
+    XSync(d, False);
+}
+
+void App::key(char c)
+{
+    int w, h;
+    windowSize(&w, &h);
+    move(w / 2, h / 2);  // keys go to the window under the pointer
+    KeySym ks = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : c == '\b' ? XK_BackSpace
+              : c == 27 ? XK_Escape : c == ' ' ? XK_space : (KeySym)(unsigned char)c;
+    sendKeysym(dpy(), ks);
+}
+
+void App::escape() { key(27); }
+
+void App::requestResize(int w, int h)
+{
+    XResizeWindow(dpy(), findWindow(), w, h);
+    XSync(dpy(), False);
+}
+
+void App::resize(int w, int h)
+{
+    requestResize(w, h);
+    auto end = deadline(10);
+    int cw = 0, ch = 0;
+    do {
+        windowSize(&cw, &ch);
+        if (cw == w && ch == h)
+            break;
+        pause(5);
+    } while (Clock::now() < end);
+    settled();
+}
+
+void App::expose()
+{
+    XClearArea(dpy(), findWindow(), 0, 0, 0, 0, True);
+    XSync(dpy(), False);
+}
+
+std::string App::output()
+{
+    pump();
+    return out_;
+}
+
+std::string App::errors()
+{
+    pump();
+    return err_;
+}
+
+bool App::waitOutput(const std::function<bool(const std::string &)> &pred, double seconds)
+{
+    auto end = deadline(seconds);
+    for (;;) {
+        pump();
+        if (pred(out_))
+            return true;
+        if (Clock::now() > end)
+            return false;
+        if (status_ != -2 || !alive()) {
+            pump();
+            return pred(out_);
+        }
+        pollfd p{outFd_, POLLIN, 0};
+        poll(&p, 1, 5);
+    }
+}
+
+int App::waitExit(double seconds)
+{
+    auto end = deadline(seconds);
+    while (alive()) {
+        if (Clock::now() > end)
+            return -1;
+        pause(2);
+    }
+    // Read what is still buffered in the pipe or terminal after the exit.
+    pump();
+    return status_;
+}
+
+} // namespace demo
