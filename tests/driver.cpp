@@ -266,8 +266,8 @@ std::string programPath(const std::string &name)
 App::App(const std::string &name, Options opts) : name_(name)
 {
     Server &s = server();
-    title_ = opts.argv0.empty() ? name : opts.argv0;
     std::string path = programPath(name);
+    title_ = !opts.launcher.empty() ? path : opts.argv0.empty() ? name : opts.argv0;
 
     int master = -1, slave = -1, errPipe[2], outPipe[2] = {-1, -1};
     if (opts.stdoutPty) {
@@ -294,11 +294,16 @@ App::App(const std::string &name, Options opts) : name_(name)
             close(fd);
         setenv("DISPLAY", s.name.c_str(), 1);
         std::vector<char *> argv;
+        for (const std::string &a : opts.launcher)
+            argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(const_cast<char *>(title_.c_str()));
         for (const std::string &a : opts.args)
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
+        if (opts.launcher.empty())
+            execv(path.c_str(), argv.data());
+        else
+            execvp(argv[0], argv.data());
         _exit(127);
     }
     if (opts.stdoutPty) {

@@ -49,9 +49,12 @@ std::string displayName();
 std::string programPath(const std::string &name);
 
 struct Options {
-    std::string argv0;          // invocation name, which is also the window title; default: name
-    std::vector<std::string> args;
+    std::string argv0 = {};        // invocation name, which is also the window title; default: name
+    std::vector<std::string> args = {};
     bool stdoutPty = true;      // false: a pipe, block-buffered until exit
+    // A command that runs the program, such as {"apitrace", "trace", "-o", "x.trace"}; the
+    // program's path is appended, and the window title is then that path.
+    std::vector<std::string> launcher = {};
 };
 
 class App {

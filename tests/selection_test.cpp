@@ -43,6 +43,8 @@ struct PickCase {
     std::vector<int> names;
 };
 
+void PrintTo(const PickCase &c, std::ostream *os) { *os << c.what; }
+
 class OverlapPickAt : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(OverlapPickAt, ReportsTheRectanglesUnderThePickRegion)
@@ -69,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Places, OverlapPickAt, ::testing::Values(
 
 TEST(OverlapPick, PictureShowsTheNearestRectangleWhereTheyOverlap)
 {
-    START(app, "overlap_pick", demo::Options{"my picker", {}, true});
+    START(app, "overlap_pick", demo::Options{.argv0 = "my picker"});
     Image img = app.settled();
     EXPECT_TRUE(demo::colourAt(img, 100, 100, rgb(1, 1, 0)));   // all three: yellow in front
     EXPECT_TRUE(demo::colourAt(img, 100, 37, rgb(0, 1, 1)));    // cyan over magenta
@@ -113,13 +115,13 @@ TEST(OverlapPick, ReleasesAndOtherButtonsPrintNothing)
 // Into a pipe, standard output is buffered until exit; Esc must still deliver all of it.
 TEST(SelectionPrograms, EscDeliversBufferedOutputThroughAPipe)
 {
-    START(app, "overlap_pick", demo::Options{"", {}, false});
+    START(app, "overlap_pick", demo::Options{.stdoutPty = false});
     app.click(1, 100, 100);
     app.click(1, 25, 175);
     demo::expectCleanEscape(app);
     EXPECT_EQ(app.output(), kCentreReport + "hits = 0\n");
 
-    START(board, "board_pick", demo::Options{"", {}, false});
+    START(board, "board_pick", demo::Options{.stdoutPty = false});
     board.click(1, 50, 50);
     demo::expectCleanEscape(board);
     EXPECT_EQ(board.output(), "hits = 1\n"

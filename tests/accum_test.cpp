@@ -1,0 +1,235 @@
+// The two accumulation programs seen from outside: their pictures, and the per-pass frustums
+// and translations that they hand to GL, read from a trace of the running program.
+#include "checks.h"
+#include "trace.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+using demo::App;
+using demo::Call;
+using demo::Image;
+
+namespace {
+
+// Hue classes of the four lit solids; flat shading gives each facet its own brightness.
+bool yellowish(demo::Rgb p) { return p.r > p.b + 40 && p.g > p.b + 40 && abs(p.r - p.g) < 40; }
+bool cyanish(demo::Rgb p) { return p.g > p.r + 40 && p.b > p.r + 40 && abs(p.g - p.b) < 40; }
+bool magentaish(demo::Rgb p) { return p.r > p.g + 40 && p.b > p.g + 40 && abs(p.r - p.b) < 40; }
+bool pinkish(demo::Rgb p) { return p.r > p.g + 30 && abs(p.g - p.b) < 25 && p.g > 40; }
+
+struct Place {
+    const char *solid;
+    bool (*hue)(demo::Rgb);
+    double fx, fy;   // fraction of the width from the left, of the height from the bottom
+};
+
+struct SceneCase {
+    const char *program;
+    std::vector<Place> places;
+};
+
+void PrintTo(const SceneCase &c, std::ostream *os) { *os << c.program; }
+
+class AccumScene : public ::testing::TestWithParam<SceneCase> {};
+
+// Samples a 5 x 5 block around a place; most of it must be the solid's hue.
+bool mostly(const Image &img, const Place &p)
+{
+    int cx = (int)(p.fx * img.width), cy = img.height - 1 - (int)(p.fy * img.height), n = 0;
+    for (int dy = -2; dy <= 2; dy++)
+        for (int dx = -2; dx <= 2; dx++)
+            n += p.hue(img.at(cx + dx, cy + dy)) ? 1 : 0;
+    return n >= 20;
+}
+
+TEST_P(AccumScene, ShowsTheFourSolidsInTheirPlacesAndColours)
+{
+    START(app, GetParam().program);
+    Image img = app.settled();
+    for (const Place &p : GetParam().places)
+        EXPECT_TRUE(demo::pictureHolds(img, mostly(img, p), std::string(p.solid) + " missing"));
+    for (double f : {0.02, 0.98})
+        EXPECT_TRUE(demo::colourAt(img, (int)(f * 250), 2, demo::Rgb{0, 0, 0}));
+}
+
+// Eight averaged passes leave many partial mixtures along the silhouettes; one flat-shaded pass
+// would leave only the facets' own colours (an in-process test compares the two directly).
+TEST_P(AccumScene, EdgesAreAntialiased)
+{
+    START(app, GetParam().program);
+    Image img = app.settled();
+    int mixed = 0;  // dark but not black pixels beside the black background
+    for (int y = 1; y < img.height - 1; y++)
+        for (int x = 1; x < img.width - 1; x++) {
+            demo::Rgb p = img.at(x, y);
+            int sum = p.r + p.g + p.b;
+            bool besideBlack = img.at(x - 1, y) == demo::Rgb{0, 0, 0} ||
+                               img.at(x + 1, y) == demo::Rgb{0, 0, 0} ||
+                               img.at(x, y - 1) == demo::Rgb{0, 0, 0} ||
+                               img.at(x, y + 1) == demo::Rgb{0, 0, 0};
+            mixed += besideBlack && sum > 0 ? 1 : 0;
+        }
+    // One flat-shaded pass of this scene shows under 200 colours.
+    EXPECT_GT(img.distinctColours(), 700);
+    EXPECT_TRUE(demo::pictureHolds(img, mixed > 200, std::to_string(mixed) + " edge pixels"));
+}
+
+TEST_P(AccumScene, RedrawsTheSamePictureAndIgnoresKeysAndButtons)
+{
+    START(app, GetParam().program);
+    Image first = app.settled();
+    for (char c : std::string("aArRtTx 1"))
+        app.key(c);
+    for (int b = 1; b <= 5; b++)
+        app.click(b, 125, 125);
+    app.expose();
+    app.expose();
+    Image again = app.settled();
+    EXPECT_TRUE(demo::samePicture(first, again, 1));
+    EXPECT_TRUE(app.alive());
+    demo::expectCleanEscape(app);
+    EXPECT_EQ(app.output(), "");
+}
+
+// In a wide window the middle square shows the square window's picture: nothing is stretched
+// and the scene stays centred.
+TEST_P(AccumScene, WideWindowKeepsTheSceneUndistortedAndCentred)
+{
+    START(app, GetParam().program);
+    Image square = app.settled();
+    app.resize(500, 250);
+    Image wide = app.settled();
+    ASSERT_EQ(wide.width, 500);
+    Image middle = square;
+    for (int y = 0; y < 250; y++)
+        for (int x = 0; x < 250; x++)
+            middle.pixels[(size_t)y * 250 + x] = wide.at(x + 125, y);
+    // Along the widened axis the orthographic jitter halves, so edge pixels may differ a little.
+    int differing = square.diff(middle, 12);
+    EXPECT_TRUE(demo::pictureHolds(middle, differing < 250 * 250 / 50,
+                                   std::to_string(differing) + " pixels differ from the square picture"));
+    for (int x : {2, 60, 440, 497})
+        EXPECT_TRUE(demo::colourAt(wide, x, 125, demo::Rgb{0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, AccumScene, ::testing::Values(
+    SceneCase{"jitter_persp", {{"torus", yellowish, 0.12, 0.55}, {"cube", cyanish, 0.2, 0.3},
+                               {"sphere", magentaish, 0.78, 0.72}, {"octahedron", pinkish, 0.66, 0.3}}},
+    SceneCase{"jitter_ortho", {{"torus", yellowish, 0.14, 0.55}, {"cube", cyanish, 0.2, 0.3},
+                               {"sphere", magentaish, 0.78, 0.72}, {"octahedron", pinkish, 0.66, 0.28}}}),
+    [](const ::testing::TestParamInfo<SceneCase> &i) { return std::string(i.param.program); });
+
+// Runs a program under apitrace in each window size in turn, then ends it; returns its calls.
+std::vector<Call> traceThrough(const std::string &program, const std::vector<std::pair<int, int>> &sizes)
+{
+    std::string file = demo::traceFile(program);
+    {
+        demo::Options o;
+        o.launcher = {"apitrace", "trace", "-o", file};
+        App app(program, o);
+        EXPECT_TRUE(app.ready()) << app.errors();
+        for (auto [w, h] : sizes)
+            app.resize(w, h);
+        app.escape();
+        EXPECT_EQ(app.waitExit(), 0);
+    }
+    std::vector<Call> calls = demo::readTrace(file);
+    unlink(file.c_str());
+    return calls;
+}
+
+// The calls named `name` that follow the first glViewport of the given size.
+std::vector<Call> after(const std::vector<Call> &calls, int w, int h, const std::string &name)
+{
+    std::vector<Call> out;
+    bool seen = false;
+    for (const Call &c : calls) {
+        if (c.name == "glViewport") {
+            if (seen)
+                break;
+            seen = c.arg.at("width") == w && c.arg.at("height") == h;
+        } else if (seen && c.name == name) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// After the glViewport of the given size: the first glTranslatef after each pass's clear.
+std::vector<Call> passTranslations(const std::vector<Call> &calls, int w, int h)
+{
+    std::vector<Call> out;
+    bool seen = false, pending = false;
+    for (const Call &c : calls) {
+        if (c.name == "glViewport") {
+            if (seen)
+                break;
+            seen = c.arg.at("width") == w && c.arg.at("height") == h;
+        } else if (seen && c.name == "glClear") {
+            pending = c.text.find("GL_DEPTH_BUFFER_BIT") != std::string::npos;
+        } else if (seen && pending && c.name == "glTranslatef") {
+            out.push_back(c);
+            pending = false;
+        }
+    }
+    return out;
+}
+
+TEST(JitterPersp, FrustumOfEachPassIsShiftedByTheTableOffset)
+{
+    std::vector<Call> calls = traceThrough("jitter_persp", {{500, 250}});
+    const double t = 0.4663076581549986;  // tan 25 degrees
+    struct Pass { double dx, dy; };
+    const Pass pass[2] = {{0.0012490256, -0.0016239854}, {-0.0010685458, 0.0014679178}};
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{250, 250}, {500, 250}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        std::vector<Call> f = after(calls, w, h, "glFrustum");
+        ASSERT_GE(f.size(), 8u);
+        EXPECT_EQ(f.size() % 8, 0u);  // whole redraws of eight passes
+        double half = t * w / h;
+        for (int i = 0; i < 2; i++) {
+            EXPECT_NEAR(f[i].arg["left"], -half + pass[i].dx, 1e-9) << f[i].text;
+            EXPECT_NEAR(f[i].arg["right"], half + pass[i].dx, 1e-9) << f[i].text;
+            EXPECT_NEAR(f[i].arg["bottom"], -t + pass[i].dy, 1e-9) << f[i].text;
+            EXPECT_NEAR(f[i].arg["top"], t + pass[i].dy, 1e-9) << f[i].text;
+            EXPECT_EQ(f[i].arg["zNear"], 1.0);
+            EXPECT_EQ(f[i].arg["zFar"], 15.0);
+        }
+    }
+    int returns = 0, accums = 0;
+    for (const Call &c : calls) {
+        if (c.name != "glAccum")
+            continue;
+        bool ret = c.text.find("GL_RETURN") != std::string::npos;
+        (ret ? returns : accums)++;
+        EXPECT_EQ(c.arg.at("value"), ret ? 1.0 : 0.125) << c.text;
+    }
+    EXPECT_GT(returns, 0);
+    EXPECT_EQ(accums, 8 * returns);
+}
+
+TEST(JitterOrtho, EachPassTranslatesTheSceneByAFractionOfAPixel)
+{
+    std::vector<Call> calls = traceThrough("jitter_ortho", {{500, 250}, {250, 500}});
+    struct Size { int w, h; double tx, ty, right, top; };
+    const Size sizes[] = {{250, 250, -0.0060267239, 0.0078359582, 2.25, 2.25},
+                          {500, 250, -0.0030133619, 0.0078359582, 4.5, 2.25},
+                          {250, 500, -0.0060267239, 0.0039179791, 2.25, 4.5}};
+    for (const Size &s : sizes) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        std::vector<Call> ortho = after(calls, s.w, s.h, "glOrtho");
+        ASSERT_EQ(ortho.size(), 1u);
+        EXPECT_NEAR(ortho[0].arg["right"], s.right, 1e-12);
+        EXPECT_NEAR(ortho[0].arg["top"], s.top, 1e-12);
+        EXPECT_EQ(ortho[0].arg["zNear"], -10.0);
+        EXPECT_EQ(ortho[0].arg["zFar"], 10.0);
+        std::vector<Call> tr = passTranslations(calls, s.w, s.h);
+        ASSERT_GE(tr.size(), 8u);
+        EXPECT_NEAR(tr[0].arg["x"], s.tx, 5e-10) << tr[0].text;
+        EXPECT_NEAR(tr[0].arg["y"], s.ty, 5e-10) << tr[0].text;
+        EXPECT_EQ(tr[0].arg["z"], 0.0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// Reads the GL calls that a program made from an apitrace trace: each call's name and its
+// numeric arguments, in order.
+#ifndef DEMO_TRACE_H
+#define DEMO_TRACE_H
+
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+struct Call {
+    std::string name;
+    std::string text;                  // the whole dumped line
+    std::map<std::string, double> arg; // numeric arguments by name
+};
+
+inline std::vector<Call> readTrace(const std::string &path)
+{
+    std::vector<Call> calls;
+    std::string cmd = "apitrace dump --color=never '" + path + "' 2>/dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return calls;
+    static const std::regex callRe(R"(^\d+ (gl\w+)\((.*)\))");
+    static const std::regex argRe(R"((\w+) = (-?[0-9][0-9.e+-]*|-?inf|-?nan))");
+    char line[4096];
+    while (fgets(line, sizeof line, p)) {
+        std::string s(line);
+        std::smatch m;
+        if (!std::regex_search(s, m, callRe) || s.find("// fake") != std::string::npos)
+            continue;
+        Call c{m[1], s, {}};
+        std::string args = m[2];
+        for (std::sregex_iterator it(args.begin(), args.end(), argRe), end; it != end; ++it)
+            c.arg[(*it)[1]] = std::stod((*it)[2]);
+        calls.push_back(c);
+    }
+    pclose(p);
+    return calls;
+}
+
+// A fresh trace file name in the test's working folder.
+inline std::string traceFile(const std::string &tag)
+{
+    return "trace-" + tag + "-" + std::to_string(getpid()) + ".trace";
+}
+
+} // namespace demo
+
+#endif
