@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/extensions/Xcomposite.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -91,6 +92,9 @@ struct Server {
             fprintf(stderr, "driver: the private display has no XTest\n");
             exit(1);
         }
+        // Every window keeps its picture in a pixmap of its own, so that it can be read whole
+        // even where it reaches past the screen edge (unplaced windows open at -1, -1).
+        XCompositeRedirectSubwindows(dpy, DefaultRootWindow(dpy), CompositeRedirectAutomatic);
     }
     ~Server()
     {
@@ -267,7 +271,8 @@ App::App(const std::string &name, Options opts) : name_(name)
 {
     Server &s = server();
     std::string path = programPath(name);
-    title_ = !opts.launcher.empty() ? path : opts.argv0.empty() ? name : opts.argv0;
+    std::string argv0 = !opts.launcher.empty() ? path : opts.argv0.empty() ? name : opts.argv0;
+    title_ = name == "masked_blend" ? "Depth Mask" : argv0;  // the one program with a fixed title
 
     int master = -1, slave = -1, errPipe[2], outPipe[2] = {-1, -1};
     if (opts.stdoutPty) {
@@ -296,7 +301,7 @@ App::App(const std::string &name, Options opts) : name_(name)
         std::vector<char *> argv;
         for (const std::string &a : opts.launcher)
             argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(const_cast<char *>(title_.c_str()));
+        argv.push_back(const_cast<char *>(argv0.c_str()));
         for (const std::string &a : opts.args)
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
@@ -399,7 +404,9 @@ Image App::capture()
     XWindowAttributes wa;
     XSync(d, False);
     if (XGetWindowAttributes(d, window_, &wa)) {
-        XImage *xi = XGetImage(d, window_, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
+        Pixmap pm = XCompositeNameWindowPixmap(d, window_);
+        XImage *xi = XGetImage(d, pm, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
+        XFreePixmap(d, pm);
         if (xi) {
             img.width = wa.width;
             img.height = wa.height;

@@ -49,7 +49,7 @@ std::string displayName();
 std::string programPath(const std::string &name);
 
 struct Options {
-    std::string argv0 = {};        // invocation name, which is also the window title; default: name
+    std::string argv0 = {};  // invocation name, the window title but in masked_blend; default: name
     std::vector<std::string> args = {};
     bool stdoutPty = true;      // false: a pipe, block-buffered until exit
     // A command that runs the program, such as {"apitrace", "trace", "-o", "x.trace"}; the

@@ -1,30 +1,14 @@
 // The aspect-fit operations, called in-process with a real GL context on the private display.
 #include "demo_frame.h"
-#include "driver.h"
+#include "context.h"
 
 #include <GL/glut.h>
 #include <cmath>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 
-// One GLUT window, created once for the whole test process.
-void ensureContext()
-{
-    static bool made = false;
-    if (made)
-        return;
-    setenv("DISPLAY", demo::displayName().c_str(), 1);
-    int argc = 1;
-    char name[] = "frame_test";
-    char *argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
-    glutInitWindowSize(64, 64);
-    glutCreateWindow(name);
-    made = true;
-}
+void ensureContext() { demo::ensureContext(GLUT_SINGLE | GLUT_RGB, 64, 64); }
 
 struct Bounds {
     double left, right, bottom, top, zNear, zFar;

@@ -1,11 +1,10 @@
 // jitter_persp's own functions, run in this process with a real GL context: the frustum that
 // accFrustum sets, and the picture of one pass against the program's eight-pass display.
-#include "driver.h"
+#include "context.h"
 #include "scene.h"
 
 #include <GL/glut.h>
 #include <cmath>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
@@ -25,14 +24,7 @@ void ensureWindow()
     static bool made = false;
     if (made)
         return;
-    setenv("DISPLAY", demo::displayName().c_str(), 1);
-    int argc = 1;
-    char name[] = "jitter_persp_inproc";
-    char *argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH);
-    glutInitWindowSize(250, 250);
-    glutCreateWindow(name);
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH, 250, 250);
     init();
     reshape(250, 250);
     made = true;

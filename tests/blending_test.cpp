@@ -1,0 +1,361 @@
+// The four blending and smoothing programs seen from outside.
+#include "checks.h"
+#include "context.h"
+
+#include <cmath>
+#include <cstdio>
+
+using demo::App;
+using demo::Image;
+using demo::Rgb;
+using demo::rgb;
+
+namespace {
+
+// ---- smooth_lines: 200 x 200 shows [-1, 1] in both directions, 100 pixels a unit.
+
+// The brightest value of one channel in a 5 x 5 block around a view point at the given angle
+// (degrees) and distance from the centre; the view spans `units` across the window's height.
+int channelNear(const Image &img, double degrees, double radius, int channel)
+{
+    double a = degrees * M_PI / 180.0, scale = img.height / 2.0;
+    int cx = (int)lround(img.width / 2.0 + radius * cos(a) * scale);
+    int cy = (int)lround(img.height / 2.0 - radius * sin(a) * scale);
+    int best = 0;
+    for (int dy = -2; dy <= 2; dy++)
+        for (int dx = -2; dx <= 2; dx++) {
+            Rgb p = img.at(cx + dx, cy + dy);
+            int v = channel == 1 ? p.g : channel == 2 ? p.b : p.r;
+            best = v > best ? v : best;
+        }
+    return best;
+}
+
+// Green runs along `green` degrees and blue along `blue`, both through the centre.
+::testing::AssertionResult linesAt(const Image &img, double green, double blue)
+{
+    for (double r : {0.3, 0.6}) {
+        for (double a : {green, green + 180})
+            if (channelNear(img, a, r, 1) < 200 || channelNear(img, a, r, 2) > 30)
+                return demo::pictureHolds(img, false, "no green line at " + std::to_string(a));
+        for (double a : {blue, blue + 180})
+            if (channelNear(img, a, r, 2) < 200 || channelNear(img, a, r, 1) > 30)
+                return demo::pictureHolds(img, false, "no blue line at " + std::to_string(a));
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Pixels that a line covers only partly: some green or blue, neither full nor black.
+int partialPixels(const Image &img)
+{
+    return img.count([](Rgb p) {
+        int v = p.g > p.b ? p.g : p.b;
+        return p.r == 0 && v > 10 && v < 200;
+    });
+}
+
+std::string lineWidthReport()
+{
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB, 64, 64);
+    GLfloat g[2], range[2];
+    glGetFloatv(GL_LINE_WIDTH_GRANULARITY, g);
+    glGetFloatv(GL_LINE_WIDTH_RANGE, range);
+    char buf[200];
+    snprintf(buf, sizeof buf,
+             "GL_LINE_WIDTH_GRANULARITY value is %3.1f\nGL_LINE_WIDTH_RANGE values are %3.1f %3.1f\n",
+             g[0], range[0], range[1]);
+    return buf;
+}
+
+TEST(SmoothLines, PrintsTheLineWidthLimitsOnceBeforeTheFirstFrame)
+{
+    const std::string report = lineWidthReport();
+    START(app, "smooth_lines");
+    EXPECT_EQ(app.output(), report);   // already there when the first picture is
+    for (char c : std::string("aArR"))
+        app.key(c);
+    app.expose();
+    app.resize(300, 200);
+    demo::expectCleanEscape(app);
+    EXPECT_EQ(app.output(), report);
+}
+
+TEST(SmoothLines, StartsSmoothedAndTheKeyTogglesPlainLines)
+{
+    START(app, "smooth_lines");
+    Image smooth = app.settled();
+    EXPECT_TRUE(linesAt(smooth, 135, 45));   // green from top-left, blue from top-right
+    EXPECT_TRUE(demo::pictureHolds(smooth, partialPixels(smooth) > 100, "lines not smoothed"));
+    EXPECT_TRUE(demo::colourAt(smooth, 100, 100, rgb(0, 0, 1), 30));  // blue is drawn on top
+
+    app.key('a');
+    Image plain = app.waitChange(smooth);
+    EXPECT_TRUE(linesAt(plain, 135, 45));
+    EXPECT_EQ(partialPixels(plain), 0) << plain.saveArtifact(demo::artifactTag());
+    EXPECT_EQ(plain.count([](Rgb p) { return p != Rgb{0, 0, 0} && p != Rgb{0, 255, 0} &&
+                                             p != Rgb{0, 0, 255}; }), 0);
+
+    app.key('A');
+    EXPECT_TRUE(demo::samePicture(app.waitChange(plain), smooth));
+    demo::expectCleanEscape(app);
+}
+
+TEST(SmoothLines, RTurnsGreenClockwiseAndBlueAnticlockwise)
+{
+    START(app, "smooth_lines");
+    Image start = app.settled();
+    app.key('r');
+    Image once = app.waitChange(start);
+    EXPECT_TRUE(linesAt(once, 115, 65));
+    app.key('R');
+    EXPECT_TRUE(linesAt(app.waitChange(once), 95, 85));
+    for (int i = 2; i < 18; i++)   // 16 more: 18 presses in all make a full turn
+        app.key('r');
+    EXPECT_TRUE(demo::samePicture(app.waitPicture([&](const Image &i) {
+        return i.diff(start) == 0; }, 5), start));
+}
+
+TEST(SmoothLines, WideWindowKeepsTheAnglesAndTheCentre)
+{
+    START(app, "smooth_lines");
+    app.resize(400, 200);
+    Image wide = app.settled();
+    EXPECT_TRUE(linesAt(wide, 135, 45));
+    EXPECT_TRUE(demo::colourAt(wide, 100, 100, rgb(0, 0, 0)));   // [-2, 2]: ends at x = +-0.5
+    EXPECT_TRUE(demo::colourAt(wide, 300, 100, rgb(0, 0, 0)));
+}
+
+TEST(SmoothLines, OtherKeysChangeNothing)
+{
+    START(app, "smooth_lines");
+    Image start = app.settled();
+    for (char c : std::string("xtbq1 \nS"))
+        app.key(c);
+    app.key('a');   // the barrier: plain lines, still at the start angle
+    Image plain = app.waitChange(start);
+    EXPECT_TRUE(linesAt(plain, 135, 45));
+    EXPECT_EQ(partialPixels(plain), 0);
+}
+
+// ---- masked_blend: 500 x 500 shows [-1.5, 1.5]; the sphere is centred at (225, 275) and the
+// cube at (275, 225); both cover the pixels below.
+
+const int kBoth[][2] = {{265, 240}, {210, 230}, {260, 270}};
+const int kSphereOnly[2] = {240, 300}, kCubeOnly[2] = {320, 200};
+
+// The sphere in front: where both lie, the pixel is the sphere's yellow alone.
+bool sphereInFront(const Image &img)
+{
+    for (auto &p : kBoth) {
+        Rgb c = img.at(p[0], p[1]);
+        if (c.b > 25 || c.r < 120 || abs(c.r - c.g) > 5)
+            return false;
+    }
+    return true;
+}
+
+// The cube in front: its cyan is added onto the sphere, which still shows through.
+bool cubeInFront(const Image &img)
+{
+    for (auto &p : kBoth) {
+        Rgb c = img.at(p[0], p[1]);
+        if (c.b < 100 || c.r < 120 || c.g < 240)
+            return false;
+    }
+    return true;
+}
+
+TEST(MaskedBlend, AnimationExchangesTheDepthsAndRunsToItsEndByItself)
+{
+    START(app, "masked_blend");
+    Image start = app.settled();
+    EXPECT_TRUE(demo::pictureHolds(start, sphereInFront(start), "sphere not in front at start"));
+    app.key('a');
+    Image end = app.waitPicture(cubeInFront);
+    EXPECT_TRUE(demo::pictureHolds(end, cubeInFront(end), "cube not in front after the run"));
+    EXPECT_TRUE(demo::colourAt(end, kSphereOnly[0], kSphereOnly[1],
+                               start.at(kSphereOnly[0], kSphereOnly[1])));
+    EXPECT_TRUE(demo::colourAt(end, kCubeOnly[0], kCubeOnly[1],
+                               start.at(kCubeOnly[0], kCubeOnly[1])));
+    EXPECT_TRUE(demo::samePicture(app.settled(), end, 0));   // it has stopped
+
+    app.key('r');   // still: back to the start positions, and still again
+    Image reset = app.waitChange(end);
+    EXPECT_TRUE(demo::samePicture(reset, start));
+    app.key('A');
+    EXPECT_TRUE(demo::samePicture(app.waitPicture(cubeInFront), end));
+    app.key('R');
+    EXPECT_TRUE(demo::samePicture(app.waitPicture(sphereInFront), start));
+    demo::expectCleanEscape(app);
+}
+
+TEST(MaskedBlend, ResetDuringARunRestartsItAndItStillEnds)
+{
+    START(app, "masked_blend");
+    Image start = app.settled();
+    app.key('a');
+    app.key('r');   // the idle callback stays, so the run goes on from the start
+    app.key('a');
+    app.key('a');
+    Image end = app.waitPicture(cubeInFront);
+    EXPECT_TRUE(demo::pictureHolds(end, cubeInFront(end), "the run did not reach its end"));
+}
+
+TEST(MaskedBlend, OtherKeysChangeNothingAndEscEndsARun)
+{
+    START(app, "masked_blend", demo::Options{.argv0 = "any name"});  // the title stays fixed
+    Image start = app.settled();
+    for (char c : std::string("txq1 "))
+        app.key(c);
+    EXPECT_TRUE(demo::samePicture(app.settled(), start, 0));
+    app.key('a');
+    demo::expectCleanEscape(app);   // at once, mid-run
+    EXPECT_EQ(app.output(), "");
+}
+
+TEST(MaskedBlend, WideWindowKeepsBothObjectsCentredAndRound)
+{
+    START(app, "masked_blend");
+    Image square = app.settled();
+    app.resize(1000, 500);
+    Image wide = app.settled();
+    int differing = 0;
+    for (int y = 0; y < 500; y++)
+        for (int x = 0; x < 500; x++)
+            differing += demo::near(square.at(x, y), wide.at(x + 250, y)) ? 0 : 1;
+    EXPECT_TRUE(demo::pictureHolds(wide, differing == 0, std::to_string(differing) +
+                                   " pixels differ from the square window's picture"));
+}
+
+// ---- smooth_cube: the unit cube at distance 8 under a 30-degree vertical field of view.
+
+// Where a cube vertex lands in a w x h window (top-left origin), following the fixed view.
+void cornerPixel(double x, double y, double z, int w, int h, double *px, double *py)
+{
+    double a = 60 * M_PI / 180, b = 30 * M_PI / 180;
+    double x1 = x * cos(a) + z * sin(a), z1 = -x * sin(a) + z * cos(a);   // 60 about y
+    double y2 = y * cos(b) - z1 * sin(b), z2 = y * sin(b) + z1 * cos(b);  // 30 about x
+    double f = 1 / tan(15 * M_PI / 180), depth = 8 - z2;
+    *px = (1 + f * (double)h / w * x1 / depth) * w / 2;
+    *py = (1 - f * y2 / depth) * h / 2;
+}
+
+// The colour a little inside the cube from vertex n, which has red = bit 0, green = bit 1,
+// blue = bit 2 of n. Its position does not follow the bits: vertex 2 takes x1, vertex 3 x0.
+::testing::AssertionResult cornerColour(const Image &img, int n)
+{
+    const int high_x[8] = {0, 1, 1, 0, 0, 1, 1, 0}, high_y[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+    double vx, vy, cx, cy;
+    cornerPixel(high_x[n] - 0.5, high_y[n] - 0.5, n >= 4 ? 0.5 : -0.5, img.width, img.height,
+                &vx, &vy);
+    cornerPixel(0, 0, 0, img.width, img.height, &cx, &cy);
+    int x = (int)lround(vx + (cx - vx) * 0.07), y = (int)lround(vy + (cy - vy) * 0.07);
+    return demo::colourAt(img, x, y, rgb(n & 1, n >> 1 & 1, n >> 2 & 1), 45);
+}
+
+TEST(SmoothCube, DepthTestedModeShowsTheNearFacesWithTheirCornerColours)
+{
+    START(app, "smooth_cube");
+    Image blended = app.settled();
+    app.key('t');
+    Image tested = app.waitChange(blended);
+    for (int n : {0, 2, 3, 4, 5, 6, 7})   // all but vertex 1, on the far side
+        EXPECT_TRUE(cornerColour(tested, n)) << "vertex " << n;
+    app.key('T');
+    EXPECT_TRUE(demo::samePicture(app.waitChange(tested), blended));
+}
+
+TEST(SmoothCube, StartModeAddsTheFarFaceOntoTheNearOnes)
+{
+    START(app, "smooth_cube");
+    Image blended = app.settled();
+    app.key('T');
+    Image tested = app.waitChange(blended);
+    int darker = 0, brighter = 0;
+    for (size_t i = 0; i < blended.pixels.size(); i++) {
+        Rgb a = blended.pixels[i], b = tested.pixels[i];
+        darker += a.r < b.r - 3 || a.g < b.g - 3 || a.b < b.b - 3;
+        brighter += a.r > b.r + 30 || a.g > b.g + 30 || a.b > b.b + 30;
+    }
+    EXPECT_TRUE(demo::pictureHolds(blended, darker == 0, std::to_string(darker) +
+                                   " pixels darker than with the depth test"));
+    EXPECT_TRUE(demo::pictureHolds(blended, brighter > 300, "only " + std::to_string(brighter) +
+                                   " pixels gained from the far face"));
+    // The outline is the same: llvmpipe does not smooth polygon edges.
+    EXPECT_EQ(blended.count([](Rgb p) { return p == Rgb{0, 0, 0}; }),
+              tested.count([](Rgb p) { return p == Rgb{0, 0, 0}; }));
+}
+
+TEST(SmoothCube, OtherKeysChangeNothingAndWideWindowsOnlyAddRoom)
+{
+    START(app, "smooth_cube");
+    Image start = app.settled();
+    for (char c : std::string("arxq1 "))
+        app.key(c);
+    app.key('t');   // the barrier: the depth-tested mode
+    Image tested = app.waitChange(start);
+    EXPECT_TRUE(cornerColour(tested, 7));
+    app.resize(400, 200);
+    Image wide = app.settled();
+    int differing = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++)
+            differing += demo::near(tested.at(x, y), wide.at(x + 100, y)) ? 0 : 1;
+    EXPECT_TRUE(demo::pictureHolds(wide, differing < 50, std::to_string(differing) +
+                                   " pixels differ from the square window's picture"));
+    demo::expectCleanEscape(app);
+}
+
+// ---- blend_order: the unit square fills the shorter side, anchored at the lower left.
+
+const Rgb kYellow = rgb(0.75, 0.75, 0), kCyan = rgb(0, 0.75, 0.75);
+
+TEST(BlendOrder, OverlapColourDependsOnTheDrawingOrder)
+{
+    START(app, "blend_order");
+    Image start = app.settled();
+    EXPECT_TRUE(demo::colourAt(start, 100, 100, rgb(0.1875, 0.9375, 0.75), 2));
+    EXPECT_TRUE(demo::colourAt(start, 40, 100, kYellow, 2));
+    EXPECT_TRUE(demo::colourAt(start, 160, 100, kCyan, 2));
+    EXPECT_TRUE(demo::colourAt(start, 100, 10, rgb(0, 0, 0), 0));
+    app.key('t');
+    Image swapped = app.waitChange(start);
+    EXPECT_TRUE(demo::colourAt(swapped, 100, 100, rgb(0.75, 0.9375, 0.1875), 2));
+    EXPECT_TRUE(demo::colourAt(swapped, 40, 100, kYellow, 2));
+    EXPECT_TRUE(demo::colourAt(swapped, 160, 100, kCyan, 2));
+    app.key('T');
+    EXPECT_TRUE(demo::samePicture(app.waitChange(swapped), start, 0));
+    for (char c : std::string("arxq1 "))
+        app.key(c);
+    app.key('t');   // the barrier: one swap only
+    EXPECT_TRUE(demo::samePicture(app.waitChange(start), swapped, 0));
+    demo::expectCleanEscape(app);
+}
+
+struct ShapeCase {
+    const char *id;
+    int w, h, ox, oy;   // where the unit square's lower-left corner lands, top-left origin
+};
+
+class BlendOrderShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(BlendOrderShape, TrianglesStayAtTheLowerLeftWithTheirShape)
+{
+    const ShapeCase &c = GetParam();
+    START(app, "blend_order");
+    app.resize(c.w, c.h);
+    Image img = app.settled();
+    int side = c.w < c.h ? c.w : c.h;
+    auto at = [&](double x, double y) { return img.at(c.ox + (int)(x * side), c.oy - (int)(y * side)); };
+    EXPECT_TRUE(demo::near(at(0.5, 0.5), rgb(0.1875, 0.9375, 0.75), 2)) << str(at(0.5, 0.5));
+    EXPECT_TRUE(demo::near(at(0.2, 0.5), kYellow, 2)) << str(at(0.2, 0.5));
+    EXPECT_TRUE(demo::near(at(0.8, 0.5), kCyan, 2)) << str(at(0.8, 0.5));
+    EXPECT_TRUE(demo::near(at(0.5, 0.95), Rgb{0, 0, 0}, 0));
+    EXPECT_TRUE(demo::colourAt(img, c.w - 5, 5, Rgb{0, 0, 0}, 0));   // the extra room is empty
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, BlendOrderShape, ::testing::Values(
+    ShapeCase{"wide", 400, 200, 0, 199}, ShapeCase{"tall", 200, 400, 0, 399}),
+    [](const ::testing::TestParamInfo<ShapeCase> &i) { return std::string(i.param.id); });
+
+} // namespace

@@ -1,0 +1,32 @@
+// A GLUT window with a current GL context in the test process itself, on the private display,
+// for tests that call a demo's functions or query this GL directly.
+#ifndef DEMO_CONTEXT_H
+#define DEMO_CONTEXT_H
+
+#include "driver.h"
+
+#include <GL/glut.h>
+#include <cstdlib>
+
+namespace demo {
+
+// Opens the window on first use; later calls return at once.
+inline void ensureContext(unsigned int mode, int w, int h)
+{
+    static bool made = false;
+    if (made)
+        return;
+    setenv("DISPLAY", displayName().c_str(), 1);
+    int argc = 1;
+    char name[] = "in-process";
+    char *argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(mode);
+    glutInitWindowSize(w, h);
+    glutCreateWindow(name);
+    made = true;
+}
+
+} // namespace demo
+
+#endif
