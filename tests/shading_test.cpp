@@ -1,0 +1,354 @@
+// The four lighting, shading and display-list programs seen from outside.
+#include "checks.h"
+
+#include <cmath>
+
+using demo::App;
+using demo::Image;
+using demo::Rgb;
+using demo::rgb;
+
+namespace {
+
+// ---- material_mouse: white light and white specular, so at any pixel every channel is
+// a + b * diffuse with the same a and b. Two pictures calibrate a and b per pixel.
+
+// Lit points of the sphere away from the highlight, where nothing saturates.
+const int kProbe[][2] = {{250, 250}, {200, 250}, {200, 200}, {330, 280}};
+
+struct Calibration {
+    int zero[4], half[4];   // the probes' values for a diffuse component of 0 and of 0.5
+    double expect(int probe, double d) const { return zero[probe] + d / 0.5 * (half[probe] - zero[probe]); }
+};
+
+int channel(Rgb p, int c) { return c == 0 ? p.r : c == 1 ? p.g : p.b; }
+
+// Every probe shows the diffuse colour `want` through the calibrated model.
+::testing::AssertionResult diffuseIs(const Image &img, const Calibration &cal, const double want[3])
+{
+    for (int i = 0; i < 4; i++)
+        for (int c = 0; c < 3; c++) {
+            double e = cal.expect(i, want[c]);
+            int got = channel(img.at(kProbe[i][0], kProbe[i][1]), c);
+            if (fabs(got - e) > 3)
+                return demo::pictureHolds(img, false, "channel " + std::to_string(c) + " at probe " +
+                                          std::to_string(i) + " is " + std::to_string(got) +
+                                          ", expected " + std::to_string(e) + " for diffuse " +
+                                          std::to_string(want[c]));
+        }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(MaterialMouse, EachPressStepsRedByATenthAndTenPressesAreACycle)
+{
+    START(app, "material_mouse");
+    Image start = app.settled();
+    // Before any press this GL keeps the diffuse (0.5, 0.5, 0.5) that init stored: a grey sphere.
+    for (auto &p : kProbe) {
+        Rgb c = start.at(p[0], p[1]);
+        EXPECT_TRUE(c.r == c.g && c.g == c.b && c.r > 20) << str(c);
+    }
+    std::vector<Image> after;
+    Image last = start;
+    for (int i = 0; i < 10; i++) {
+        app.click(1, 250, 250);
+        last = app.waitChange(last);
+        after.push_back(last);
+    }
+    Calibration cal;
+    for (int i = 0; i < 4; i++) {
+        cal.half[i] = start.at(kProbe[i][0], kProbe[i][1]).g;
+        cal.zero[i] = after[4].at(kProbe[i][0], kProbe[i][1]).r;   // fifth press: red wraps to 0
+    }
+    const double reds[10] = {0.6, 0.7, 0.8, 0.9, 0.0, 0.1, 0.2, 0.3, 0.4, 0.5};
+    for (int i = 0; i < 10; i++) {
+        double want[3] = {reds[i], 0.5, 0.5};
+        EXPECT_TRUE(diffuseIs(after[i], cal, want)) << "after press " << i + 1;
+    }
+    EXPECT_LT(cal.zero[0] + 20, cal.half[0]);   // the calibration itself is not flat
+    EXPECT_TRUE(demo::samePicture(after[9], start, 1));
+
+    // Middle and right step green and blue; the wrap is at each component's own fifth press.
+    app.click(2, 250, 250);
+    last = app.waitChange(last);
+    app.click(2, 250, 250);
+    last = app.waitChange(last);
+    app.click(3, 250, 250);
+    last = app.waitChange(last);
+    double want[3] = {0.5, 0.7, 0.6};
+    EXPECT_TRUE(diffuseIs(last, cal, want));
+    demo::expectCleanEscape(app);
+    EXPECT_EQ(app.output(), "");
+}
+
+TEST(MaterialMouse, ReleasesWheelAndKeysChangeNothing)
+{
+    START(app, "material_mouse");
+    Image start = app.settled();
+    for (int b : {4, 5})
+        app.click(b, 250, 250);
+    for (int b : {1, 2, 3})
+        app.release(b, 250, 250);
+    for (char c : std::string("arxq1 "))
+        app.key(c);
+    EXPECT_TRUE(demo::samePicture(app.settled(), start, 0));
+    app.click(1, 250, 250);   // the barrier: red 0.6 and nothing else
+    Image one = app.waitChange(start);
+    for (auto &p : kProbe) {
+        Rgb a = start.at(p[0], p[1]), b = one.at(p[0], p[1]);
+        EXPECT_GT(b.r, a.r);
+        EXPECT_EQ(b.g, a.g);
+        EXPECT_EQ(b.b, a.b);
+    }
+}
+
+TEST(MaterialMouse, WideWindowKeepsTheSphereRoundAndTheHighlightInPlace)
+{
+    START(app, "material_mouse");
+    Image square = app.settled();
+    app.resize(1000, 500);
+    Image wide = app.settled();
+    int differing = 0;
+    for (int y = 0; y < 500; y++)
+        for (int x = 0; x < 500; x++)
+            differing += demo::near(square.at(x, y), wide.at(x + 250, y)) ? 0 : 1;
+    EXPECT_TRUE(demo::pictureHolds(wide, differing == 0, std::to_string(differing) + " pixels differ"));
+    EXPECT_TRUE(demo::colourAt(wide, 100, 250, Rgb{0, 0, 0}, 0));
+}
+
+// ---- orbit_light: eye at z = 5, 40-degree vertical field of view, 500 x 500.
+
+bool cyan(Rgb p) { return p.r < 40 && p.g > 180 && p.b > 180; }
+
+// The centre of the cyan marker's pixels, or false when there are none.
+bool markerCentre(const Image &img, double *x, double *y)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int j = 0; j < img.height; j++)
+        for (int i = 0; i < img.width; i++)
+            if (cyan(img.at(i, j)))
+                sx += i, sy += j, n++;
+    if (n)
+        *x = sx / n, *y = sy / n;
+    return n > 0;
+}
+
+// Where the light lands on screen at angle spin (degrees).
+double markerRow(int spin)
+{
+    double t = spin * M_PI / 180, y = -1.5 * sin(t), z = 1.5 * cos(t);
+    return 250 - 250 * y / tan(20 * M_PI / 180) / (5 - z);
+}
+
+TEST(OrbitLight, EachPressMovesTheLightDownTheCentreLine)
+{
+    START(app, "orbit_light");
+    Image start = app.settled();
+    double x, y;
+    ASSERT_TRUE(markerCentre(start, &x, &y));
+    EXPECT_NEAR(x, 250, 2);
+    EXPECT_NEAR(y, 250, 2);
+    Rgb front = start.at(250, 145);   // the torus's upper side, facing the viewer
+    EXPECT_GT(front.r, 120) << str(front);
+
+    Image last = start;
+    for (int press = 1; press <= 12; press++) {
+        app.click(1, 250, 250);
+        last = app.waitChange(last);
+        int spin = press * 30 % 360;
+        SCOPED_TRACE("spin " + std::to_string(spin));
+        if (spin == 180) {   // behind the torus: seen through the hole, the front unlit
+            ASSERT_TRUE(markerCentre(last, &x, &y));
+            EXPECT_NEAR(x, 250, 2);
+            EXPECT_NEAR(y, 250, 2);
+            EXPECT_LT(last.at(250, 145).r, 30) << str(last.at(250, 145));
+        } else if (spin <= 90) {   // in front of the torus, on its way down
+            ASSERT_TRUE(markerCentre(last, &x, &y));
+            EXPECT_NEAR(x, 250, 2);
+            EXPECT_NEAR(y, markerRow(spin), 3);
+        }
+        if (spin == 90) {   // straight below the torus, clear of its outer edge
+            EXPECT_GT(y, 250 + 250 * 1.125 / tan(20 * M_PI / 180) / 5 + 10);
+        }
+    }
+    EXPECT_TRUE(demo::samePicture(last, start, 1));
+}
+
+TEST(OrbitLight, OtherButtonsReleasesAndKeysDoNothing)
+{
+    START(app, "orbit_light");
+    Image start = app.settled();
+    for (int b : {2, 3, 4, 5})
+        app.click(b, 250, 250);
+    app.release(1, 250, 250);
+    for (char c : std::string("arxq1 "))
+        app.key(c);
+    app.click(1, 250, 250);   // the barrier: one turn of 30 degrees
+    Image one = app.waitChange(start);
+    double x, y;
+    ASSERT_TRUE(markerCentre(one, &x, &y));
+    EXPECT_NEAR(y, markerRow(30), 3);
+    demo::expectCleanEscape(app);
+    EXPECT_EQ(app.output(), "");
+}
+
+TEST(OrbitLight, WideWindowKeepsTheTorusUndistorted)
+{
+    START(app, "orbit_light");
+    Image square = app.settled();
+    app.resize(1000, 500);
+    Image wide = app.settled();
+    int differing = 0;
+    for (int y = 0; y < 500; y++)
+        for (int x = 0; x < 500; x++)
+            differing += demo::near(square.at(x, y), wide.at(x + 250, y)) ? 0 : 1;
+    EXPECT_TRUE(demo::pictureHolds(wide, differing < 100, std::to_string(differing) + " pixels differ"));
+}
+
+// ---- list_row: 650 x 50 shows x 0..26 and y -0.5..1.5, 25 pixels a unit.
+
+bool red(Rgb p) { return p.r > 200 && p.g < 20 && p.b < 20; }
+
+// A point of the view under a window of w x h, with the given pixels per unit and the view's
+// lower-left corner at (0, -0.5).
+Rgb viewAt(const Image &img, double x, double y, double perUnit)
+{
+    return img.at((int)(x * perUnit), img.height - 1 - (int)((y + 0.5) * perUnit));
+}
+
+// The one-pixel line at y = 0.5 lies on the boundary between two pixel rows; either may be lit.
+bool lineAt(const Image &img, double x, double perUnit)
+{
+    return red(viewAt(img, x, 0.5, perUnit)) || red(viewAt(img, x, 0.5 - 0.5 / perUnit, perUnit));
+}
+
+// Ten triangles starting at `from`, and the line from from + 15, as far as the view reaches.
+::testing::AssertionResult rowAt(const Image &img, double from, double perUnit)
+{
+    double width = img.width / perUnit;
+    if (img.count([](Rgb p) { return p.g > 10; }))
+        return demo::pictureHolds(img, false, "green in the picture");
+    for (int k = 0; k < 10; k++) {
+        double x = from + 1.5 * k;
+        if (x + 0.25 < width && !red(viewAt(img, x + 0.25, 0.25, perUnit)))
+            return demo::pictureHolds(img, false, "no triangle at x = " + std::to_string(x));
+        if (x + 1.2 < width && red(viewAt(img, x + 1.2, 0.25, perUnit)))
+            return demo::pictureHolds(img, false, "no gap after x = " + std::to_string(x));
+    }
+    for (double x = from + 15.2; x < width; x += 1.0)
+        if (!lineAt(img, x, perUnit))
+            return demo::pictureHolds(img, false, "no line at x = " + std::to_string(x));
+    if (from > 0 && lineAt(img, from - 0.6, perUnit))
+        return demo::pictureHolds(img, false, "red before the row");
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ListRow, RedrawsWithoutAReshapeMoveTheRowOn)
+{
+    START(app, "list_row");
+    Image first = app.settled();
+    EXPECT_TRUE(rowAt(first, 0, 25));
+    EXPECT_TRUE(lineAt(first, 25.8, 25));   // the line reaches the right edge
+    EXPECT_FALSE(lineAt(first, 14.6, 25));  // and starts at 15
+    for (char c : std::string("arxq1 "))
+        app.key(c);   // no redraw: the next expose shows the second picture, not the third
+    app.expose();
+    Image second = app.waitChange(first);
+    EXPECT_TRUE(rowAt(second, 15, 25));
+    EXPECT_FALSE(lineAt(second, 15.9, 25));   // the line now starts beyond the view
+    app.expose();
+    Image third = app.waitChange(second);
+    EXPECT_TRUE(demo::pictureHolds(third, third.allBlack(), "the third picture is not black"));
+    app.resize(700, 50);   // a reshape resets the matrix: the first picture, wider
+    Image wider = app.settled();
+    EXPECT_TRUE(rowAt(wider, 0, 25));
+    EXPECT_TRUE(lineAt(wider, 27.8, 25));
+    demo::expectCleanEscape(app);
+    EXPECT_EQ(app.output(), "");
+}
+
+TEST(ListRow, SquareWindowShowsTheFirstTriangleWholeAndNoLine)
+{
+    START(app, "list_row");
+    app.resize(200, 200);   // x 0..2, y -0.5..1.5, 100 pixels a unit
+    Image img = app.settled();
+    EXPECT_TRUE(red(viewAt(img, 0.1, 0.05, 100)));
+    EXPECT_TRUE(red(viewAt(img, 0.05, 0.9, 100)));
+    EXPECT_TRUE(red(viewAt(img, 0.9, 0.05, 100)));
+    EXPECT_TRUE(red(viewAt(img, 1.95, 0.05, 100)));   // the second one, cut at x = 2
+    EXPECT_FALSE(lineAt(img, 1.2, 100));    // no line between them
+    EXPECT_EQ(img.count(red), img.count([](Rgb p) { return p.r > 0; }));
+    app.resize(200, 400);   // tall: the same x range, more room above and below
+    Image tall = app.settled();
+    EXPECT_TRUE(red(tall.at(10, 400 - 1 - (int)((0.05 + 1.5) * 100))));
+    EXPECT_FALSE(red(tall.at(10, 5)));
+}
+
+// ---- shaded_triangle: 500 x 500 shows 0..30 in both directions.
+
+// The interpolated colour at a point of the triangle (5, 5) red, (25, 5) green, (5, 25) blue.
+Rgb gouraud(double x, double y)
+{
+    double g = (x - 5) / 20, b = (y - 5) / 20;
+    return rgb(1 - g - b, g, b);
+}
+
+Rgb sceneAt(const Image &img, double x, double y, double perUnit)
+{
+    return img.at((int)(x * perUnit), img.height - 1 - (int)(y * perUnit));
+}
+
+::testing::AssertionResult triangleAt(const Image &img)
+{
+    const double perUnit = 500 / 30.0;
+    const double inside[][2] = {{5.2, 5.2}, {24.6, 5.2}, {5.2, 24.6}, {14.8, 14.8},
+                                {11.67, 11.67}, {8, 17}, {20, 7}};
+    for (auto &p : inside) {
+        Rgb got = sceneAt(img, p[0], p[1], perUnit), want = gouraud(p[0], p[1]);
+        if (!demo::near(got, want, 6))
+            return demo::pictureHolds(img, false, "at (" + std::to_string(p[0]) + ", " +
+                                      std::to_string(p[1]) + ") " + str(got) + ", expected " + str(want));
+    }
+    for (auto &p : std::vector<std::pair<double, double>>{{2, 2}, {20, 20}, {4.5, 15}, {15, 4.5}, {28, 28}})
+        if (sceneAt(img, p.first, p.second, perUnit) != Rgb{0, 0, 0})
+            return demo::pictureHolds(img, false, "not black outside the triangle");
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ShadedTriangle, InterpolatesTheCornerColoursAcrossTheTriangle)
+{
+    START(app, "shaded_triangle");
+    Image img = app.settled();
+    EXPECT_TRUE(triangleAt(img));
+    EXPECT_TRUE(demo::colourAt(img, 84, 415, rgb(1, 0, 0), 8));   // corners all but pure
+    for (char c : std::string("arxq1 "))
+        app.key(c);
+    for (int b = 1; b <= 5; b++)
+        app.click(b, 250, 250);
+    app.expose();
+    EXPECT_TRUE(demo::samePicture(app.settled(), img, 1));
+    demo::expectCleanEscape(app);
+    EXPECT_EQ(app.output(), "");
+}
+
+// Wide and tall windows add room on the right or on top; the lower-left 500 x 500 is unchanged.
+TEST(ShadedTriangle, StaysAnchoredAtTheLowerLeft)
+{
+    START(app, "shaded_triangle");
+    Image square = app.settled();
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1000, 500}, {500, 1000}}) {
+        app.resize(w, h);
+        Image img = app.settled();
+        Image corner = square;
+        for (int y = 0; y < 500; y++)
+            for (int x = 0; x < 500; x++)
+                corner.pixels[(size_t)y * 500 + x] = img.at(x, y + h - 500);
+        EXPECT_TRUE(demo::samePicture(corner, square, 1)) << w << " x " << h;
+        EXPECT_TRUE(demo::pictureHolds(img, img.count([](Rgb p) { return p != Rgb{0, 0, 0}; }) ==
+                                                square.count([](Rgb p) { return p != Rgb{0, 0, 0}; }),
+                                       "the triangle changed size"));
+    }
+}
+
+} // namespace
