@@ -1,0 +1,173 @@
+// Input storms: a couple of seconds of random keys, buttons, pointer positions and resizes,
+// from a fixed seed. Afterwards every program is alive and drawing, ends with status 0 on Esc,
+// has printed only well-formed report lines and nothing on standard error. The programs whose
+// picture has no history show exactly their start picture again.
+#include "checks.h"
+
+#include <chrono>
+#include <random>
+#include <regex>
+#include <sstream>
+
+using demo::App;
+using demo::Image;
+
+namespace {
+
+enum class Report { None, OverlapHits, BoardHits, LineWidths };
+
+struct StormCase {
+    const char *program;
+    int w, h;           // the start size
+    bool noHistory;     // the picture depends on the window size alone
+    Report report;
+};
+
+void PrintTo(const StormCase &c, std::ostream *os) { *os << c.program; }
+
+// Hit reports: "hits = N", then N records of three lines each.
+std::string checkHits(const std::string &out, bool board)
+{
+    static const std::regex hitsRe(R"(hits = (\d+))"), zRe(R"(  z1 is ([0-9.e+-]+); z2 is ([0-9.e+-]+))");
+    static const std::regex rectNames(R"(   the name is [123] )"), squareNames(R"(   names are [012] [012] )");
+    const std::string countLine = board ? " number of names for this hit = 2" : " number of names for hit = 1";
+    std::istringstream in(out);
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (!std::regex_match(line, m, hitsRe))
+            return "expected a hit count, got [" + line + "]";
+        int n = std::stoi(m[1]);
+        if (n > (board ? 9 : 3))
+            return "too many hits: " + line;
+        for (int i = 0; i < n; i++) {
+            std::string names, z;
+            if (!std::getline(in, line) || line != countLine)
+                return "bad name count line [" + line + "]";
+            if (!std::getline(in, z) || !std::regex_match(z, m, zRe) || std::stod(m[1]) < 0 ||
+                std::stod(m[2]) > 2)
+                return "bad depth line [" + z + "]";
+            if (!std::getline(in, names) || !std::regex_match(names, board ? squareNames : rectNames))
+                return "bad names line [" + names + "]";
+        }
+    }
+    return "";
+}
+
+std::string checkReport(Report kind, const std::string &out)
+{
+    static const std::regex widths(R"(GL_LINE_WIDTH_GRANULARITY value is [0-9]+\.[0-9]\n)"
+                                   R"(GL_LINE_WIDTH_RANGE values are [0-9]+\.[0-9] [0-9]+\.[0-9]\n)");
+    switch (kind) {
+    case Report::None:
+        return out.empty() ? "" : "printed [" + out + "]";
+    case Report::LineWidths:
+        return std::regex_match(out, widths) ? "" : "printed [" + out + "]";
+    case Report::OverlapHits:
+    case Report::BoardHits:
+        return checkHits(out, kind == Report::BoardHits);
+    }
+    return "";
+}
+
+unsigned seedFor(const std::string &program)
+{
+    if (const char *s = getenv("DEMO_STORM_SEED"))
+        return (unsigned)strtoul(s, nullptr, 10);
+    return (unsigned)std::hash<std::string>{}(program) % 100000;
+}
+
+class Storm : public ::testing::TestWithParam<StormCase> {};
+
+TEST_P(Storm, ProgramSurvivesRandomInput)
+{
+    const StormCase &c = GetParam();
+    unsigned seed = seedFor(c.program);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (DEMO_STORM_SEED=" + std::to_string(seed) +
+                 " repeats this storm)");
+    START(app, c.program);
+    Image start = app.settled();
+
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return (int)(rng() % (unsigned)n); };
+    const std::string bound = "aArRtT", other = "bcdefghijklmnopqsuvwxyzBCDEFGHIJKLMNOPQSUVWXYZ0123456789 !?+-.,/";
+    int w = c.w, h = c.h;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int inputs = 0;
+    for (; inputs < 2000 && std::chrono::steady_clock::now() < end; inputs++) {
+        int x = pick(3) == 0 ? (pick(2) ? 0 : w - 1) : pick(w), y = pick(3) == 0 ? (pick(2) ? 0 : h - 1) : pick(h);
+        switch (pick(10)) {
+        case 0: case 1: case 2:
+            app.key(pick(2) ? bound[pick((int)bound.size())] : other[pick((int)other.size())]);
+            break;
+        case 3: case 4: case 5:
+            app.press(1 + pick(5), x, y);
+            break;
+        case 6: case 7:
+            app.release(1 + pick(5), x, y);
+            break;
+        case 8:
+            app.move(x, y);
+            break;
+        case 9: {
+            const int sizes[][2] = {{1, 1}, {1500, 30}, {30, 1000}, {1, 600}, {600, 1}};
+            if (pick(2)) {
+                w = sizes[pick(5)][0], h = sizes[pick(5)][1];
+                w = w < 1 ? 1 : w;
+            } else {
+                w = 1 + pick(800), h = 1 + pick(800);
+            }
+            app.requestResize(w, h);
+            break;
+        }
+        }
+        ASSERT_TRUE(app.alive()) << "died after " << inputs << " inputs; standard error: " << app.errors();
+    }
+    for (int b = 1; b <= 5; b++)   // no button stays held
+        app.release(b, 0, 0);
+
+    app.resize(c.w + 1, c.h + 1);  // a real reshape even if the storm ended at the start size
+    app.resize(c.w, c.h);
+    Image after = app.settled();
+    ASSERT_TRUE(app.alive()) << app.errors();
+    EXPECT_EQ(after.width, c.w);
+    EXPECT_TRUE(demo::pictureHolds(after, !after.allBlack(), "blank after the storm"));
+    if (c.noHistory) {
+        EXPECT_TRUE(demo::samePicture(after, start, 1));
+    }
+
+    app.escape();
+    EXPECT_EQ(app.waitExit(), 0);
+    EXPECT_EQ(app.errors(), "");
+    EXPECT_EQ(checkReport(c.report, app.output()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Storm, ::testing::Values(
+    StormCase{"overlap_pick", 200, 200, true, Report::OverlapHits},
+    StormCase{"board_pick", 100, 100, false, Report::BoardHits},
+    StormCase{"jitter_persp", 250, 250, true, Report::None},
+    StormCase{"jitter_ortho", 250, 250, true, Report::None},
+    StormCase{"smooth_lines", 200, 200, false, Report::LineWidths},
+    StormCase{"masked_blend", 500, 500, false, Report::None},
+    StormCase{"smooth_cube", 200, 200, false, Report::None},
+    StormCase{"blend_order", 200, 200, false, Report::None},
+    StormCase{"material_mouse", 500, 500, false, Report::None},
+    StormCase{"orbit_light", 500, 500, false, Report::None},
+    StormCase{"list_row", 650, 50, false, Report::None},
+    StormCase{"shaded_triangle", 500, 500, true, Report::None}),
+    [](const ::testing::TestParamInfo<StormCase> &i) { return std::string(i.param.program); });
+
+// The report checker itself: the kinds of damage it must notice.
+TEST(StormReports, CheckerRejectsMalformedReports)
+{
+    const std::string good = "hits = 1\n number of names for this hit = 2\n  z1 is 1; z2 is 1\n   names are 2 0 \n";
+    EXPECT_EQ(checkReport(Report::BoardHits, good + "hits = 0\n"), "");
+    EXPECT_NE(checkReport(Report::BoardHits, good.substr(0, good.size() - 5)), "");    // cut short
+    EXPECT_NE(checkReport(Report::BoardHits, "hits = 2\n" + good.substr(9)), "");       // record missing
+    EXPECT_NE(checkReport(Report::BoardHits, "hits = 1\n number of names for this hit = 2\n"
+                                             "  z1 is 1; z2 is 1\n   names are 3 0 \n"), "");
+    EXPECT_NE(checkReport(Report::OverlapHits, good), "");   // the other program's wording
+    EXPECT_NE(checkReport(Report::None, "x"), "");
+}
+
+} // namespace
