@@ -555,6 +555,14 @@ void App::expose()
     XSync(dpy(), False);
 }
 
+void App::keepContentsOnResize()
+{
+    XSetWindowAttributes a;
+    a.bit_gravity = NorthWestGravity;
+    XChangeWindowAttributes(dpy(), findWindow(), CWBitGravity, &a);
+    XSync(dpy(), False);
+}
+
 std::string App::output()
 {
     pump();

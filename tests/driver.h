@@ -87,6 +87,9 @@ public:
     void resize(int w, int h);  // returns once the window has the new size and a settled picture
     void requestResize(int w, int h);  // returns at once
     void expose();            // asks for a redraw of the whole window without a resize
+    // Keeps the window's contents where they are on a resize (north-west bit gravity), so that
+    // shrinking it exposes nothing and GLUT draws exactly once, after the reshape.
+    void keepContentsOnResize();
     void windowSize(int *w, int *h);
     void windowOrigin(int *x, int *y);
 

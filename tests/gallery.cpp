@@ -64,8 +64,10 @@ std::vector<Step> stepsFor(const std::string &p)
     if (p == "orbit_light")
         return {start, {"below", "after three presses: the light below the torus", clicks(1, 3, 250, 250)},
                 {"behind", "after six: behind the torus, seen through the hole", clicks(1, 3, 250, 250)}};
-    if (p == "list_row")
-        return {start, {"exposed", "after an expose: the row 15 units on", expose},
+    if (p == "list_row")   // drawn once or twice at start, by timing: begin from a reshape
+        return {{"first", "after a reshape (one pixel narrower): the first picture",
+                 [](App &a) { a.keepContentsOnResize(); a.resize(649, 50); }},
+                {"exposed", "after an expose: the row 15 units on", expose},
                 {"exposed-twice", "after a second expose: out of view", expose}};
     if (p == "shaded_triangle")
         return {start};

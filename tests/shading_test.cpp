@@ -206,15 +206,17 @@ TEST(OrbitLight, WideWindowKeepsTheTorusUndistorted)
     EXPECT_TRUE(demo::pictureHolds(wide, differing < 100, std::to_string(differing) + " pixels differ"));
 }
 
-// ---- list_row: 650 x 50 shows x 0..26 and y -0.5..1.5, 25 pixels a unit.
+// ---- list_row: 650 x 50 shows x 0..26 and y -0.5..1.5, 25 pixels a unit. GLUT draws once
+// after each reshape, and again for an expose that reaches it after that drawing (at start this
+// depends on timing). A shrinking resize with the contents kept exposes nothing, so it is
+// followed by exactly one drawing.
 
 bool red(Rgb p) { return p.r > 200 && p.g < 20 && p.b < 20; }
 
-// A point of the view under a window of w x h, with the given pixels per unit and the view's
-// lower-left corner at (0, -0.5).
-Rgb viewAt(const Image &img, double x, double y, double perUnit)
+// A point of the view, with the given pixels per unit and the view's bottom bound.
+Rgb viewAt(const Image &img, double x, double y, double perUnit, double bottom = -0.5)
 {
-    return img.at((int)(x * perUnit), img.height - 1 - (int)((y + 0.5) * perUnit));
+    return img.at((int)(x * perUnit), img.height - 1 - (int)((y - bottom) * perUnit));
 }
 
 // The one-pixel line at y = 0.5 lies on the boundary between two pixel rows; either may be lit.
@@ -223,30 +225,43 @@ bool lineAt(const Image &img, double x, double perUnit)
     return red(viewAt(img, x, 0.5, perUnit)) || red(viewAt(img, x, 0.5 - 0.5 / perUnit, perUnit));
 }
 
-// Ten triangles starting at `from`, and the line from from + 15, as far as the view reaches.
-::testing::AssertionResult rowAt(const Image &img, double from, double perUnit)
+// What is wrong with the picture as ten triangles from `from` and the line from from + 15,
+// as far as the view reaches; empty when nothing is.
+std::string rowProblem(const Image &img, double from, double perUnit)
 {
     double width = img.width / perUnit;
     if (img.count([](Rgb p) { return p.g > 10; }))
-        return demo::pictureHolds(img, false, "green in the picture");
+        return "green in the picture";
     for (int k = 0; k < 10; k++) {
         double x = from + 1.5 * k;
         if (x + 0.25 < width && !red(viewAt(img, x + 0.25, 0.25, perUnit)))
-            return demo::pictureHolds(img, false, "no triangle at x = " + std::to_string(x));
+            return "no triangle at x = " + std::to_string(x);
         if (x + 1.2 < width && red(viewAt(img, x + 1.2, 0.25, perUnit)))
-            return demo::pictureHolds(img, false, "no gap after x = " + std::to_string(x));
+            return "no gap after x = " + std::to_string(x);
     }
     for (double x = from + 15.2; x < width; x += 1.0)
         if (!lineAt(img, x, perUnit))
-            return demo::pictureHolds(img, false, "no line at x = " + std::to_string(x));
+            return "no line at x = " + std::to_string(x);
     if (from > 0 && lineAt(img, from - 0.6, perUnit))
-        return demo::pictureHolds(img, false, "red before the row");
-    return ::testing::AssertionSuccess();
+        return "red before the row";
+    return "";
+}
+
+::testing::AssertionResult rowAt(const Image &img, double from, double perUnit)
+{
+    std::string problem = rowProblem(img, from, perUnit);
+    return demo::pictureHolds(img, problem.empty(), problem + " for a row from " + std::to_string(from));
 }
 
 TEST(ListRow, RedrawsWithoutAReshapeMoveTheRowOn)
 {
     START(app, "list_row");
+    Image start = app.settled();
+    EXPECT_TRUE(demo::pictureHolds(start, rowProblem(start, 0, 25).empty() ||
+                                              rowProblem(start, 15, 25).empty(),
+                                   "the start picture is neither the first nor the second row"));
+    app.keepContentsOnResize();
+    app.resize(649, 50);   // a reshape resets the matrix: the first picture
     Image first = app.settled();
     EXPECT_TRUE(rowAt(first, 0, 25));
     EXPECT_TRUE(lineAt(first, 25.8, 25));   // the line reaches the right edge
@@ -260,10 +275,10 @@ TEST(ListRow, RedrawsWithoutAReshapeMoveTheRowOn)
     app.expose();
     Image third = app.waitChange(second);
     EXPECT_TRUE(demo::pictureHolds(third, third.allBlack(), "the third picture is not black"));
-    app.resize(700, 50);   // a reshape resets the matrix: the first picture, wider
-    Image wider = app.settled();
-    EXPECT_TRUE(rowAt(wider, 0, 25));
-    EXPECT_TRUE(lineAt(wider, 27.8, 25));
+    app.resize(600, 50);   // reshaped again: the first picture for the new shape
+    Image again = app.settled();
+    EXPECT_TRUE(rowAt(again, 0, 25));
+    EXPECT_TRUE(lineAt(again, 23.8, 25));
     demo::expectCleanEscape(app);
     EXPECT_EQ(app.output(), "");
 }
@@ -271,18 +286,22 @@ TEST(ListRow, RedrawsWithoutAReshapeMoveTheRowOn)
 TEST(ListRow, SquareWindowShowsTheFirstTriangleWholeAndNoLine)
 {
     START(app, "list_row");
-    app.resize(200, 200);   // x 0..2, y -0.5..1.5, 100 pixels a unit
+    app.keepContentsOnResize();
+    app.resize(50, 50);   // x 0..2, y -0.5..1.5, 25 pixels a unit
     Image img = app.settled();
-    EXPECT_TRUE(red(viewAt(img, 0.1, 0.05, 100)));
-    EXPECT_TRUE(red(viewAt(img, 0.05, 0.9, 100)));
-    EXPECT_TRUE(red(viewAt(img, 0.9, 0.05, 100)));
-    EXPECT_TRUE(red(viewAt(img, 1.95, 0.05, 100)));   // the second one, cut at x = 2
-    EXPECT_FALSE(lineAt(img, 1.2, 100));    // no line between them
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0.2, 0.1}, {0.1, 0.8}, {0.8, 0.1}, {1.9, 0.1}})
+        EXPECT_TRUE(demo::pictureHolds(img, red(viewAt(img, x, y, 25)),
+                                       "no red at " + std::to_string(x) + ", " + std::to_string(y)));
+    EXPECT_FALSE(red(viewAt(img, 1.2, 0.1, 25)));   // the gap between the first two
+    EXPECT_FALSE(lineAt(img, 1.2, 25));              // and no line
     EXPECT_EQ(img.count(red), img.count([](Rgb p) { return p.r > 0; }));
-    app.resize(200, 400);   // tall: the same x range, more room above and below
+    app.resize(30, 50);   // tall: x 0..2 again, y from -0.5 * 5 / 3 to 1.5 * 5 / 3
     Image tall = app.settled();
-    EXPECT_TRUE(red(tall.at(10, 400 - 1 - (int)((0.05 + 1.5) * 100))));
-    EXPECT_FALSE(red(tall.at(10, 5)));
+    const double bottom = -0.5 * 50 / 30;
+    EXPECT_TRUE(red(viewAt(tall, 0.2, 0.1, 15, bottom)));
+    EXPECT_TRUE(red(viewAt(tall, 1.9, 0.1, 15, bottom)));
+    EXPECT_FALSE(red(viewAt(tall, 1.2, 0.1, 15, bottom)));
+    EXPECT_FALSE(red(viewAt(tall, 0.2, 1.1, 15, bottom)));   // above the triangles
 }
 
 // ---- shaded_triangle: 500 x 500 shows 0..30 in both directions.

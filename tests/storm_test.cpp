@@ -126,7 +126,10 @@ TEST_P(Storm, ProgramSurvivesRandomInput)
     for (int b = 1; b <= 5; b++)   // no button stays held
         app.release(b, 0, 0);
 
-    app.resize(c.w + 1, c.h + 1);  // a real reshape even if the storm ended at the start size
+    // A real reshape even if the storm ended at the start size, then a shrink back that exposes
+    // nothing, so that exactly one drawing follows it.
+    app.keepContentsOnResize();
+    app.resize(c.w + 1, c.h + 1);
     app.resize(c.w, c.h);
     Image after = app.settled();
     ASSERT_TRUE(app.alive()) << app.errors();
