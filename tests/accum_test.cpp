@@ -101,14 +101,8 @@ TEST_P(AccumScene, WideWindowKeepsTheSceneUndistortedAndCentred)
     app.resize(500, 250);
     Image wide = app.settled();
     ASSERT_EQ(wide.width, 500);
-    Image middle = square;
-    for (int y = 0; y < 250; y++)
-        for (int x = 0; x < 250; x++)
-            middle.pixels[(size_t)y * 250 + x] = wide.at(x + 125, y);
     // Along the widened axis the orthographic jitter halves, so edge pixels may differ a little.
-    int differing = square.diff(middle, 12);
-    EXPECT_TRUE(demo::pictureHolds(middle, differing < 250 * 250 / 50,
-                                   std::to_string(differing) + " pixels differ from the square picture"));
+    EXPECT_TRUE(demo::containsAt(wide, square, 125, 0, 250 * 250 / 50, 12));
     for (int x : {2, 60, 440, 497})
         EXPECT_TRUE(demo::colourAt(wide, x, 125, demo::Rgb{0, 0, 0}));
 }

@@ -219,12 +219,7 @@ TEST(MaskedBlend, WideWindowKeepsBothObjectsCentredAndRound)
     Image square = app.settled();
     app.resize(1000, 500);
     Image wide = app.settled();
-    int differing = 0;
-    for (int y = 0; y < 500; y++)
-        for (int x = 0; x < 500; x++)
-            differing += demo::near(square.at(x, y), wide.at(x + 250, y)) ? 0 : 1;
-    EXPECT_TRUE(demo::pictureHolds(wide, differing == 0, std::to_string(differing) +
-                                   " pixels differ from the square window's picture"));
+    EXPECT_TRUE(demo::containsAt(wide, square, 250, 0));
 }
 
 // ---- smooth_cube: the unit cube at distance 8 under a 30-degree vertical field of view.
@@ -297,12 +292,7 @@ TEST(SmoothCube, OtherKeysChangeNothingAndWideWindowsOnlyAddRoom)
     EXPECT_TRUE(cornerColour(tested, 7));
     app.resize(400, 200);
     Image wide = app.settled();
-    int differing = 0;
-    for (int y = 0; y < 200; y++)
-        for (int x = 0; x < 200; x++)
-            differing += demo::near(tested.at(x, y), wide.at(x + 100, y)) ? 0 : 1;
-    EXPECT_TRUE(demo::pictureHolds(wide, differing < 50, std::to_string(differing) +
-                                   " pixels differ from the square window's picture"));
+    EXPECT_TRUE(demo::containsAt(wide, tested, 100, 0, 50));
     demo::expectCleanEscape(app);
 }
 

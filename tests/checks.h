@@ -58,6 +58,23 @@ inline ::testing::AssertionResult samePicture(const Image &a, const Image &b, in
            << b.saveArtifact(artifactTag());
 }
 
+// `part` appears in `whole` with its top-left corner at (x, y): at most `allowed` pixels differ
+// by more than the tolerance.
+inline ::testing::AssertionResult containsAt(const Image &whole, const Image &part, int x, int y,
+                                             int allowed = 0, int tolerance = 3)
+{
+    if (x < 0 || y < 0 || x + part.width > whole.width || y + part.height > whole.height)
+        return ::testing::AssertionFailure()
+               << "the " << whole.width << " x " << whole.height << " picture cannot hold the part; saved to "
+               << whole.saveArtifact(artifactTag());
+    int n = part.diff(whole.crop(x, y, part.width, part.height), tolerance);
+    if (n <= allowed && !part.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << n << " pixels differ at (" << x << ", " << y << "), " << allowed << " allowed; pictures saved to "
+           << whole.saveArtifact(artifactTag()) << " and " << part.saveArtifact(artifactTag());
+}
+
 // Waits until standard output holds at least as many bytes as want, then compares.
 inline ::testing::AssertionResult outputIs(App &app, const std::string &want, double seconds = 5)
 {

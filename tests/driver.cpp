@@ -193,6 +193,17 @@ int Image::diff(const Image &other, int tolerance) const
     return n;
 }
 
+Image Image::crop(int x, int y, int w, int h) const
+{
+    Image part;
+    part.width = w;
+    part.height = h;
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++)
+            part.pixels.push_back(at(x + i, y + j));
+    return part;
+}
+
 bool Image::save(const std::string &path) const
 {
     FILE *f = fopen(path.c_str(), "wb");

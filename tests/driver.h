@@ -36,6 +36,8 @@ struct Image {
     int distinctColours() const;
     // Number of pixels that differ by more than the tolerance; a size mismatch counts all.
     int diff(const Image &other, int tolerance = 3) const;
+    // The w x h part with its top-left corner at (x, y), which must lie inside the picture.
+    Image crop(int x, int y, int w, int h) const;
     bool save(const std::string &path) const;
     bool load(const std::string &path);
     // Writes the picture under the test artifact folder and returns its path.

@@ -108,11 +108,7 @@ TEST(MaterialMouse, WideWindowKeepsTheSphereRoundAndTheHighlightInPlace)
     Image square = app.settled();
     app.resize(1000, 500);
     Image wide = app.settled();
-    int differing = 0;
-    for (int y = 0; y < 500; y++)
-        for (int x = 0; x < 500; x++)
-            differing += demo::near(square.at(x, y), wide.at(x + 250, y)) ? 0 : 1;
-    EXPECT_TRUE(demo::pictureHolds(wide, differing == 0, std::to_string(differing) + " pixels differ"));
+    EXPECT_TRUE(demo::containsAt(wide, square, 250, 0));
     EXPECT_TRUE(demo::colourAt(wide, 100, 250, Rgb{0, 0, 0}, 0));
 }
 
@@ -199,11 +195,7 @@ TEST(OrbitLight, WideWindowKeepsTheTorusUndistorted)
     Image square = app.settled();
     app.resize(1000, 500);
     Image wide = app.settled();
-    int differing = 0;
-    for (int y = 0; y < 500; y++)
-        for (int x = 0; x < 500; x++)
-            differing += demo::near(square.at(x, y), wide.at(x + 250, y)) ? 0 : 1;
-    EXPECT_TRUE(demo::pictureHolds(wide, differing < 100, std::to_string(differing) + " pixels differ"));
+    EXPECT_TRUE(demo::containsAt(wide, square, 250, 0, 100));
 }
 
 // ---- list_row: 650 x 50 shows x 0..26 and y -0.5..1.5, 25 pixels a unit. GLUT draws once
@@ -359,11 +351,7 @@ TEST(ShadedTriangle, StaysAnchoredAtTheLowerLeft)
     for (auto [w, h] : std::vector<std::pair<int, int>>{{1000, 500}, {500, 1000}}) {
         app.resize(w, h);
         Image img = app.settled();
-        Image corner = square;
-        for (int y = 0; y < 500; y++)
-            for (int x = 0; x < 500; x++)
-                corner.pixels[(size_t)y * 500 + x] = img.at(x, y + h - 500);
-        EXPECT_TRUE(demo::samePicture(corner, square, 1)) << w << " x " << h;
+        EXPECT_TRUE(demo::containsAt(img, square, 0, h - 500, 0, 1)) << w << " x " << h;
         EXPECT_TRUE(demo::pictureHolds(img, img.count([](Rgb p) { return p != Rgb{0, 0, 0}; }) ==
                                                 square.count([](Rgb p) { return p != Rgb{0, 0, 0}; }),
                                        "the triangle changed size"));
