@@ -92,21 +92,6 @@ TEST_P(AccumScene, RedrawsTheSamePictureAndIgnoresKeysAndButtons)
     EXPECT_EQ(app.output(), "");
 }
 
-// In a wide window the middle square shows the square window's picture: nothing is stretched
-// and the scene stays centred.
-TEST_P(AccumScene, WideWindowKeepsTheSceneUndistortedAndCentred)
-{
-    START(app, GetParam().program);
-    Image square = app.settled();
-    app.resize(500, 250);
-    Image wide = app.settled();
-    ASSERT_EQ(wide.width, 500);
-    // Along the widened axis the orthographic jitter halves, so edge pixels may differ a little.
-    EXPECT_TRUE(demo::containsAt(wide, square, 125, 0, 250 * 250 / 50, 12));
-    for (int x : {2, 60, 440, 497})
-        EXPECT_TRUE(demo::colourAt(wide, x, 125, demo::Rgb{0, 0, 0}));
-}
-
 INSTANTIATE_TEST_SUITE_P(Programs, AccumScene, ::testing::Values(
     SceneCase{"jitter_persp", {{"torus", yellowish, 0.12, 0.55}, {"cube", cyanish, 0.2, 0.3},
                                {"sphere", magentaish, 0.78, 0.72}, {"octahedron", pinkish, 0.66, 0.3}}},

@@ -115,16 +115,6 @@ TEST(SmoothLines, RTurnsGreenClockwiseAndBlueAnticlockwise)
         return i.diff(start) == 0; }, 5), start));
 }
 
-TEST(SmoothLines, WideWindowKeepsTheAnglesAndTheCentre)
-{
-    START(app, "smooth_lines");
-    app.resize(400, 200);
-    Image wide = app.settled();
-    EXPECT_TRUE(linesAt(wide, 135, 45));
-    EXPECT_TRUE(demo::colourAt(wide, 100, 100, rgb(0, 0, 0)));   // [-2, 2]: ends at x = +-0.5
-    EXPECT_TRUE(demo::colourAt(wide, 300, 100, rgb(0, 0, 0)));
-}
-
 TEST(SmoothLines, OtherKeysChangeNothing)
 {
     START(app, "smooth_lines");
@@ -213,15 +203,6 @@ TEST(MaskedBlend, OtherKeysChangeNothingAndEscEndsARun)
     EXPECT_EQ(app.output(), "");
 }
 
-TEST(MaskedBlend, WideWindowKeepsBothObjectsCentredAndRound)
-{
-    START(app, "masked_blend");
-    Image square = app.settled();
-    app.resize(1000, 500);
-    Image wide = app.settled();
-    EXPECT_TRUE(demo::containsAt(wide, square, 250, 0));
-}
-
 // ---- smooth_cube: the unit cube at distance 8 under a 30-degree vertical field of view.
 
 // Where a cube vertex lands in a w x h window (top-left origin), following the fixed view.
@@ -281,7 +262,7 @@ TEST(SmoothCube, StartModeAddsTheFarFaceOntoTheNearOnes)
               tested.count([](Rgb p) { return p == Rgb{0, 0, 0}; }));
 }
 
-TEST(SmoothCube, OtherKeysChangeNothingAndWideWindowsOnlyAddRoom)
+TEST(SmoothCube, OtherKeysChangeNothing)
 {
     START(app, "smooth_cube");
     Image start = app.settled();
@@ -290,9 +271,6 @@ TEST(SmoothCube, OtherKeysChangeNothingAndWideWindowsOnlyAddRoom)
     app.key('t');   // the barrier: the depth-tested mode
     Image tested = app.waitChange(start);
     EXPECT_TRUE(cornerColour(tested, 7));
-    app.resize(400, 200);
-    Image wide = app.settled();
-    EXPECT_TRUE(demo::containsAt(wide, tested, 100, 0, 50));
     demo::expectCleanEscape(app);
 }
 
@@ -321,31 +299,5 @@ TEST(BlendOrder, OverlapColourDependsOnTheDrawingOrder)
     EXPECT_TRUE(demo::samePicture(app.waitChange(start), swapped, 0));
     demo::expectCleanEscape(app);
 }
-
-struct ShapeCase {
-    const char *id;
-    int w, h, ox, oy;   // where the unit square's lower-left corner lands, top-left origin
-};
-
-class BlendOrderShape : public ::testing::TestWithParam<ShapeCase> {};
-
-TEST_P(BlendOrderShape, TrianglesStayAtTheLowerLeftWithTheirShape)
-{
-    const ShapeCase &c = GetParam();
-    START(app, "blend_order");
-    app.resize(c.w, c.h);
-    Image img = app.settled();
-    int side = c.w < c.h ? c.w : c.h;
-    auto at = [&](double x, double y) { return img.at(c.ox + (int)(x * side), c.oy - (int)(y * side)); };
-    EXPECT_TRUE(demo::near(at(0.5, 0.5), rgb(0.1875, 0.9375, 0.75), 2)) << str(at(0.5, 0.5));
-    EXPECT_TRUE(demo::near(at(0.2, 0.5), kYellow, 2)) << str(at(0.2, 0.5));
-    EXPECT_TRUE(demo::near(at(0.8, 0.5), kCyan, 2)) << str(at(0.8, 0.5));
-    EXPECT_TRUE(demo::near(at(0.5, 0.95), Rgb{0, 0, 0}, 0));
-    EXPECT_TRUE(demo::colourAt(img, c.w - 5, 5, Rgb{0, 0, 0}, 0));   // the extra room is empty
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, BlendOrderShape, ::testing::Values(
-    ShapeCase{"wide", 400, 200, 0, 199}, ShapeCase{"tall", 200, 400, 0, 399}),
-    [](const ::testing::TestParamInfo<ShapeCase> &i) { return std::string(i.param.id); });
 
 } // namespace

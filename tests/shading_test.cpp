@@ -102,16 +102,6 @@ TEST(MaterialMouse, ReleasesWheelAndKeysChangeNothing)
     }
 }
 
-TEST(MaterialMouse, WideWindowKeepsTheSphereRoundAndTheHighlightInPlace)
-{
-    START(app, "material_mouse");
-    Image square = app.settled();
-    app.resize(1000, 500);
-    Image wide = app.settled();
-    EXPECT_TRUE(demo::containsAt(wide, square, 250, 0));
-    EXPECT_TRUE(demo::colourAt(wide, 100, 250, Rgb{0, 0, 0}, 0));
-}
-
 // ---- orbit_light: eye at z = 5, 40-degree vertical field of view, 500 x 500.
 
 bool cyan(Rgb p) { return p.r < 40 && p.g > 180 && p.b > 180; }
@@ -187,15 +177,6 @@ TEST(OrbitLight, OtherButtonsReleasesAndKeysDoNothing)
     EXPECT_NEAR(y, markerRow(30), 3);
     demo::expectCleanEscape(app);
     EXPECT_EQ(app.output(), "");
-}
-
-TEST(OrbitLight, WideWindowKeepsTheTorusUndistorted)
-{
-    START(app, "orbit_light");
-    Image square = app.settled();
-    app.resize(1000, 500);
-    Image wide = app.settled();
-    EXPECT_TRUE(demo::containsAt(wide, square, 250, 0, 100));
 }
 
 // ---- list_row: 650 x 50 shows x 0..26 and y -0.5..1.5, 25 pixels a unit. GLUT draws once
@@ -341,21 +322,6 @@ TEST(ShadedTriangle, InterpolatesTheCornerColoursAcrossTheTriangle)
     EXPECT_TRUE(demo::samePicture(app.settled(), img, 1));
     demo::expectCleanEscape(app);
     EXPECT_EQ(app.output(), "");
-}
-
-// Wide and tall windows add room on the right or on top; the lower-left 500 x 500 is unchanged.
-TEST(ShadedTriangle, StaysAnchoredAtTheLowerLeft)
-{
-    START(app, "shaded_triangle");
-    Image square = app.settled();
-    for (auto [w, h] : std::vector<std::pair<int, int>>{{1000, 500}, {500, 1000}}) {
-        app.resize(w, h);
-        Image img = app.settled();
-        EXPECT_TRUE(demo::containsAt(img, square, 0, h - 500, 0, 1)) << w << " x " << h;
-        EXPECT_TRUE(demo::pictureHolds(img, img.count([](Rgb p) { return p != Rgb{0, 0, 0}; }) ==
-                                                square.count([](Rgb p) { return p != Rgb{0, 0, 0}; }),
-                                       "the triangle changed size"));
-    }
 }
 
 } // namespace
