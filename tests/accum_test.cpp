@@ -3,8 +3,6 @@
 #include "checks.h"
 #include "trace.h"
 
-#include <cstdio>
-#include <unistd.h>
 
 using demo::App;
 using demo::Call;
@@ -102,20 +100,10 @@ INSTANTIATE_TEST_SUITE_P(Programs, AccumScene, ::testing::Values(
 // Runs a program under apitrace in each window size in turn, then ends it; returns its calls.
 std::vector<Call> traceThrough(const std::string &program, const std::vector<std::pair<int, int>> &sizes)
 {
-    std::string file = demo::traceFile(program);
-    {
-        demo::Options o;
-        o.launcher = {"apitrace", "trace", "-o", file};
-        App app(program, o);
-        EXPECT_TRUE(app.ready()) << app.errors();
+    return demo::traceRun(program, [&](App &app) {
         for (auto [w, h] : sizes)
             app.resize(w, h);
-        app.escape();
-        EXPECT_EQ(app.waitExit(), 0);
-    }
-    std::vector<Call> calls = demo::readTrace(file);
-    unlink(file.c_str());
-    return calls;
+    });
 }
 
 // The calls named `name` that follow the first glViewport of the given size.

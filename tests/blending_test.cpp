@@ -1,6 +1,7 @@
 // The four blending and smoothing programs seen from outside.
 #include "checks.h"
 #include "context.h"
+#include "trace.h"
 
 #include <cmath>
 #include <cstdio>
@@ -177,6 +178,31 @@ TEST(MaskedBlend, AnimationExchangesTheDepthsAndRunsToItsEndByItself)
     app.key('R');
     EXPECT_TRUE(demo::samePicture(app.waitPicture(sphereInFront), start));
     demo::expectCleanEscape(app);
+}
+
+// The sphere's depth per frame, from a trace: one run is 40 frames of 0.4 steps in single
+// precision, and the idle call that ends it draws nothing more.
+TEST(MaskedBlend, ARunIsFortyFramesOfSteps)
+{
+    std::vector<demo::Call> calls = demo::traceRun("masked_blend", [](App &app) {
+        app.key('a');
+        app.waitPicture(cubeInFront);   // and settled: the run has ended
+    });
+    std::vector<double> z;
+    for (const demo::Call &c : calls)
+        if (c.name == "glTranslatef" && c.arg.count("x") && fabs(c.arg.at("x") + 0.15) < 1e-6)
+            z.push_back(c.arg.at("z"));
+    std::vector<double> run;
+    for (double v : z)
+        if (v != 8.0)
+            run.push_back(v);
+    ASSERT_EQ(run.size(), 40u);
+    float want = 8.0f;
+    for (int i = 0; i < 40; i++) {
+        want = (float)(want - 0.4);
+        EXPECT_NEAR(run[i], want, 1e-6) << "step " << i + 1;
+    }
+    EXPECT_NEAR(run[39], -8.0000019, 1e-7);
 }
 
 TEST(MaskedBlend, ResetDuringARunRestartsItAndItStillEnds)

@@ -1,9 +1,12 @@
 // Reads the GL calls that a program made from an apitrace trace: each call's name and its
-// numeric arguments, in order.
+// numeric arguments, in order; and runs a program under apitrace to get them.
 #ifndef DEMO_TRACE_H
 #define DEMO_TRACE_H
 
+#include "checks.h"
+
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -47,6 +50,24 @@ inline std::vector<Call> readTrace(const std::string &path)
 inline std::string traceFile(const std::string &tag)
 {
     return "trace-" + tag + "-" + std::to_string(getpid()) + ".trace";
+}
+
+// Runs a program under apitrace, lets `drive` work it, ends it with Esc and returns its calls.
+inline std::vector<Call> traceRun(const std::string &program, const std::function<void(App &)> &drive)
+{
+    std::string file = traceFile(program);
+    {
+        Options o;
+        o.launcher = {"apitrace", "trace", "-o", file};
+        App app(program, o);
+        EXPECT_TRUE(app.ready()) << app.errors();
+        drive(app);
+        app.escape();
+        EXPECT_EQ(app.waitExit(), 0);
+    }
+    std::vector<Call> calls = readTrace(file);
+    unlink(file.c_str());
+    return calls;
 }
 
 } // namespace demo
