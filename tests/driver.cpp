@@ -150,14 +150,6 @@ std::string str(Rgb c)
            ")";
 }
 
-Rgb Image::atFrac(double fx, double fy) const
-{
-    int x = (int)(fx * width), y = height - 1 - (int)(fy * height);
-    x = x < 0 ? 0 : x >= width ? width - 1 : x;
-    y = y < 0 ? 0 : y >= height ? height - 1 : y;
-    return at(x, y);
-}
-
 bool Image::allBlack() const
 {
     for (const Rgb &p : pixels)
@@ -374,7 +366,6 @@ unsigned long App::findWindow()
     ::Display *d = dpy();
     Window root = DefaultRootWindow(d), parent, *children = nullptr;
     unsigned int n = 0;
-    XGrabServer(d);
     if (XQueryTree(d, root, &root, &parent, &children, &n)) {
         for (unsigned int i = 0; i < n && !window_; i++) {
             char *title = nullptr;
@@ -388,8 +379,6 @@ unsigned long App::findWindow()
         if (children)
             XFree(children);
     }
-    XUngrabServer(d);
-    XSync(d, False);
     return window_;
 }
 

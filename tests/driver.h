@@ -1,6 +1,7 @@
 // Black-box driver for the demo programs: a private Xvfb per test process, a launched program
 // with its standard output on a pseudo-terminal (or a pipe) and its standard error on a pipe,
-// XTest input, window resizes and exposes, and pixel reads with XGetImage.
+// XTest input, window resizes and exposes, and pixel reads with XGetImage (from the window's
+// composite pixmap, so a window reaching past the screen edge is read whole).
 #ifndef DEMO_DRIVER_H
 #define DEMO_DRIVER_H
 
@@ -28,8 +29,6 @@ struct Image {
     std::vector<Rgb> pixels;
 
     Rgb at(int x, int y) const { return pixels[(size_t)y * width + x]; }
-    // Pixel at a fraction of the width from the left and of the height from the bottom.
-    Rgb atFrac(double fx, double fy) const;
     bool empty() const { return pixels.empty(); }
     bool allBlack() const;
     int count(const std::function<bool(Rgb)> &pred) const;
@@ -66,7 +65,6 @@ public:
     App(const App &) = delete;
     App &operator=(const App &) = delete;
 
-    const std::string &title() const { return title_; }
     bool alive();
     // Waits for the window to be mapped and its first picture to settle.
     bool ready(double seconds = 10);

@@ -49,7 +49,8 @@ std::vector<Step> stepsFor(const std::string &p)
         return {start, {"plain", "after a: plain lines, no blending", keys("a")},
                 {"turned", "after a and r: smoothed again, turned by 20 degrees", keys("ar")}};
     if (p == "masked_blend")
-        return {start, {"end", "after a, when the animation has ended: the cube in front", keys("a")}};
+        return {start, {"end", "after a, when the animation has ended: the cube in front", keys("a")},
+                {"reset", "then r: both back at the start", keys("r")}};
     if (p == "smooth_cube")
         return {{"start", "at start: smoothed, added without a depth test", nullptr},
                 {"tested", "after t: depth-tested, only the near faces", keys("t")}};

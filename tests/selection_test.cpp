@@ -81,6 +81,15 @@ TEST(OverlapPick, PictureShowsTheNearestRectangleWhereTheyOverlap)
     EXPECT_TRUE(demo::colourAt(img, 175, 175, rgb(0, 0, 0)));
 }
 
+// Every argument goes to glutInit; the programs take no options of their own.
+TEST(OverlapPick, IgnoresArgumentsThatGlutDoesNotTake)
+{
+    START(app, "overlap_pick", demo::Options{.args = {"--verbose", "-x", "file.txt"}});
+    app.click(1, 100, 100);
+    EXPECT_TRUE(demo::outputIs(app, kCentreReport));
+    demo::expectCleanEscape(app);
+}
+
 TEST(OverlapPick, WideWindowStretchesTheSceneAndPickingFollows)
 {
     START(app, "overlap_pick");
