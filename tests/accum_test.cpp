@@ -106,8 +106,8 @@ std::vector<Call> traceThrough(const std::string &program, const std::vector<std
     });
 }
 
-// The calls named `name` that follow the first glViewport of the given size.
-std::vector<Call> after(const std::vector<Call> &calls, int w, int h, const std::string &name)
+// The calls between the first glViewport of the given size and the next glViewport.
+std::vector<Call> atSize(const std::vector<Call> &calls, int w, int h)
 {
     std::vector<Call> out;
     bool seen = false;
@@ -116,26 +116,31 @@ std::vector<Call> after(const std::vector<Call> &calls, int w, int h, const std:
             if (seen)
                 break;
             seen = c.arg.at("width") == w && c.arg.at("height") == h;
-        } else if (seen && c.name == name) {
+        } else if (seen) {
             out.push_back(c);
         }
     }
     return out;
 }
 
-// After the glViewport of the given size: the first glTranslatef after each pass's clear.
-std::vector<Call> passTranslations(const std::vector<Call> &calls, int w, int h)
+std::vector<Call> named(const std::vector<Call> &calls, const std::string &name)
 {
     std::vector<Call> out;
-    bool seen = false, pending = false;
+    for (const Call &c : calls)
+        if (c.name == name)
+            out.push_back(c);
+    return out;
+}
+
+// The first glTranslatef after each pass's clear.
+std::vector<Call> passTranslations(const std::vector<Call> &calls)
+{
+    std::vector<Call> out;
+    bool pending = false;
     for (const Call &c : calls) {
-        if (c.name == "glViewport") {
-            if (seen)
-                break;
-            seen = c.arg.at("width") == w && c.arg.at("height") == h;
-        } else if (seen && c.name == "glClear") {
+        if (c.name == "glClear") {
             pending = c.text.find("GL_DEPTH_BUFFER_BIT") != std::string::npos;
-        } else if (seen && pending && c.name == "glTranslatef") {
+        } else if (pending && c.name == "glTranslatef") {
             out.push_back(c);
             pending = false;
         }
@@ -151,7 +156,7 @@ TEST(JitterPersp, FrustumOfEachPassIsShiftedByTheTableOffset)
     const Pass pass[2] = {{0.0012490256, -0.0016239854}, {-0.0010685458, 0.0014679178}};
     for (auto [w, h] : std::vector<std::pair<int, int>>{{250, 250}, {500, 250}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        std::vector<Call> f = after(calls, w, h, "glFrustum");
+        std::vector<Call> f = named(atSize(calls, w, h), "glFrustum");
         ASSERT_GE(f.size(), 8u);
         EXPECT_EQ(f.size() % 8, 0u);  // whole redraws of eight passes
         double half = t * w / h;
@@ -185,13 +190,13 @@ TEST(JitterOrtho, EachPassTranslatesTheSceneByAFractionOfAPixel)
                           {250, 500, -0.0060267239, 0.0039179791, 2.25, 4.5}};
     for (const Size &s : sizes) {
         SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
-        std::vector<Call> ortho = after(calls, s.w, s.h, "glOrtho");
+        std::vector<Call> ortho = named(atSize(calls, s.w, s.h), "glOrtho");
         ASSERT_EQ(ortho.size(), 1u);
         EXPECT_NEAR(ortho[0].arg["right"], s.right, 1e-12);
         EXPECT_NEAR(ortho[0].arg["top"], s.top, 1e-12);
         EXPECT_EQ(ortho[0].arg["zNear"], -10.0);
         EXPECT_EQ(ortho[0].arg["zFar"], 10.0);
-        std::vector<Call> tr = passTranslations(calls, s.w, s.h);
+        std::vector<Call> tr = passTranslations(atSize(calls, s.w, s.h));
         ASSERT_GE(tr.size(), 8u);
         EXPECT_NEAR(tr[0].arg["x"], s.tx, 5e-10) << tr[0].text;
         EXPECT_NEAR(tr[0].arg["y"], s.ty, 5e-10) << tr[0].text;

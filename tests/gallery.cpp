@@ -91,7 +91,7 @@ std::vector<Shot> shoot(const std::string &program, std::string *problem)
         return shots;
     }
     Image last = app.settled();
-    size_t printed = app.output().size();
+    size_t printed = 0;   // the first state's report includes what was printed at start-up
     for (const Step &s : steps) {
         Image img = last;
         if (s.act) {
@@ -103,8 +103,6 @@ std::vector<Shot> shoot(const std::string &program, std::string *problem)
         }
         std::string out = app.output();
         shots.push_back({program + "-" + s.state + ".png", s.caption, img, out.substr(printed)});
-        if (program == "smooth_lines" && s.state == "start")
-            shots.back().report = out;   // printed at start-up, before the first frame
         printed = out.size();
         last = img;
     }

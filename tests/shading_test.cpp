@@ -286,24 +286,19 @@ Rgb gouraud(double x, double y)
     return rgb(1 - g - b, g, b);
 }
 
-Rgb sceneAt(const Image &img, double x, double y, double perUnit)
-{
-    return img.at((int)(x * perUnit), img.height - 1 - (int)(y * perUnit));
-}
-
 ::testing::AssertionResult triangleAt(const Image &img)
 {
     const double perUnit = 500 / 30.0;
     const double inside[][2] = {{5.2, 5.2}, {24.6, 5.2}, {5.2, 24.6}, {14.8, 14.8},
                                 {11.67, 11.67}, {8, 17}, {20, 7}};
     for (auto &p : inside) {
-        Rgb got = sceneAt(img, p[0], p[1], perUnit), want = gouraud(p[0], p[1]);
+        Rgb got = viewAt(img, p[0], p[1], perUnit, 0.0), want = gouraud(p[0], p[1]);
         if (!demo::near(got, want, 6))
             return demo::pictureHolds(img, false, "at (" + std::to_string(p[0]) + ", " +
                                       std::to_string(p[1]) + ") " + str(got) + ", expected " + str(want));
     }
     for (auto &p : std::vector<std::pair<double, double>>{{2, 2}, {20, 20}, {4.5, 15}, {15, 4.5}, {28, 28}})
-        if (sceneAt(img, p.first, p.second, perUnit) != Rgb{0, 0, 0})
+        if (viewAt(img, p.first, p.second, perUnit, 0.0) != Rgb{0, 0, 0})
             return demo::pictureHolds(img, false, "not black outside the triangle");
     return ::testing::AssertionSuccess();
 }
