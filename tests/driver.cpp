@@ -270,7 +270,7 @@ std::string programPath(const std::string &name)
     return std::string(dir && *dir ? dir : ".") + "/" + name;
 }
 
-App::App(const std::string &name, Options opts) : name_(name)
+App::App(const std::string &name, Options opts)
 {
     Server &s = server();
     std::string path = programPath(name);

@@ -104,7 +104,7 @@ private:
     void pump();
     unsigned long findWindow();
 
-    std::string name_, title_;
+    std::string title_;
     pid_t pid_ = -1;
     int outFd_ = -1, errFd_ = -1;
     std::string out_, err_;
