@@ -1,11 +1,13 @@
 // jitter_ortho: full-scene antialiasing with the accumulation buffer under a fixed orthographic
 // projection. Each redraw renders the lit still life eight times, the scene itself translated
 // by a sub-pixel offset each time, and returns the average of the passes.
+// On a GL without an accumulation buffer the same sums are kept in memory (accum_buffer.h).
 // Keys: Esc quits.  No mouse buttons.
 #include <GL/glut.h>
 #include <cstdlib>
 
 #include "demo_frame.h"
+#include "accum_buffer.h"
 #include "scene.h"
 
 void display(void)
@@ -13,8 +15,8 @@ void display(void)
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
 
-    glClear(GL_ACCUM_BUFFER_BIT);
-    for (int jitter = 0; jitter < 8; jitter++) {
+    accumClear();
+    for (int jitter = 0; jitter < JITTER_PASSES; jitter++) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glPushMatrix();
         // 4.5 scene units span the shorter side of the window, so this is a pixel fraction.
@@ -22,9 +24,9 @@ void display(void)
                      (GLfloat)(4.5 * (double)j8[jitter][1] / (double)viewport[3]), 0.0);
         displayObjects(0.0);
         glPopMatrix();
-        glAccum(GL_ACCUM, 0.125);
+        accum(GL_ACCUM, 1.0f / JITTER_PASSES);
     }
-    glAccum(GL_RETURN, 1.0);
+    accum(GL_RETURN, 1.0);
     glFlush();
 }
 
@@ -44,7 +46,7 @@ void keyboard(unsigned char key, int, int)
 int main(int argc, char **argv)
 {
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH);
+    accumInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH);
     glutInitWindowSize(250, 250);
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);

@@ -1,11 +1,13 @@
 // jitter_persp: full-scene antialiasing with the accumulation buffer. Each redraw renders the
 // lit still life eight times, the perspective frustum shifted by a sub-pixel offset each time,
 // and returns the average of the passes.
+// On a GL without an accumulation buffer the same sums are kept in memory (accum_buffer.h).
 // Keys: Esc quits.  No mouse buttons.
 #include <GL/glut.h>
 #include <cmath>
 #include <cstdlib>
 
+#include "accum_buffer.h"
 #include "scene.h"
 
 // A frustum shifted so that the image moves by (pixdx, pixdy) pixels, and the eye moved by
@@ -49,15 +51,15 @@ void display(void)
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
 
-    glClear(GL_ACCUM_BUFFER_BIT);
-    for (int jitter = 0; jitter < 8; jitter++) {
+    accumClear();
+    for (int jitter = 0; jitter < JITTER_PASSES; jitter++) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         accPerspective(50.0, (GLdouble)viewport[2] / (GLdouble)viewport[3], 1.0, 15.0,
                        j8[jitter][0], j8[jitter][1], 0.0, 0.0, 1.0);
         displayObjects(-5.0);
-        glAccum(GL_ACCUM, 0.125);
+        accum(GL_ACCUM, 1.0f / JITTER_PASSES);
     }
-    glAccum(GL_RETURN, 1.0);
+    accum(GL_RETURN, 1.0);
     glFlush();
 }
 
@@ -76,7 +78,7 @@ void keyboard(unsigned char key, int, int)
 int main(int argc, char **argv)
 {
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH);
+    accumInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH);
     glutInitWindowSize(250, 250);
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);

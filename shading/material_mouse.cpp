@@ -25,6 +25,13 @@ void init(void)
     glEnable(GL_LIGHT0);
     glColorMaterial(GL_FRONT, GL_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
+    // The tracked diffuse is now the current colour, OpenGL's initial white, until the first
+    // press. Some GLs (Mesa 22.3) apply only a later change of the current colour, so give the
+    // colour as a change: away from white, made to count by an empty glBegin/glEnd, and back.
+    glColor4f(0.0, 0.0, 0.0, 1.0);
+    glBegin(GL_POINTS);
+    glEnd();
+    glColor4f(1.0, 1.0, 1.0, 1.0);
 }
 
 void display(void)

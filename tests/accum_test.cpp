@@ -3,6 +3,7 @@
 #include "checks.h"
 #include "trace.h"
 
+#include <regex>
 
 using demo::App;
 using demo::Call;
@@ -22,12 +23,22 @@ struct Place {
     double fx, fy;   // fraction of the width from the left, of the height from the bottom
 };
 
+// The accumulation the program uses: the GL's buffer where the window has one, or the sums in
+// memory, which DEMO_ACCUM=memory chooses on any GL.
+struct Path {
+    const char *id;
+    std::vector<std::string> env;
+};
+void PrintTo(const Path &p, std::ostream *os) { *os << p.id; }
+const Path kDefaultPath{"default", {}}, kMemoryPath{"memory", {"DEMO_ACCUM=memory"}};
+
 struct SceneCase {
     const char *program;
+    Path path;
     std::vector<Place> places;
 };
 
-void PrintTo(const SceneCase &c, std::ostream *os) { *os << c.program; }
+void PrintTo(const SceneCase &c, std::ostream *os) { *os << c.program << " " << c.path.id; }
 
 class AccumScene : public ::testing::TestWithParam<SceneCase> {};
 
@@ -43,7 +54,7 @@ bool mostly(const Image &img, const Place &p)
 
 TEST_P(AccumScene, ShowsTheFourSolidsInTheirPlacesAndColours)
 {
-    START(app, GetParam().program);
+    START(app, GetParam().program, demo::Options{.env = GetParam().path.env});
     Image img = app.settled();
     for (const Place &p : GetParam().places)
         EXPECT_TRUE(demo::pictureHolds(img, mostly(img, p), std::string(p.solid) + " missing"));
@@ -55,7 +66,7 @@ TEST_P(AccumScene, ShowsTheFourSolidsInTheirPlacesAndColours)
 // would leave only the facets' own colours (an in-process test compares the two directly).
 TEST_P(AccumScene, EdgesAreAntialiased)
 {
-    START(app, GetParam().program);
+    START(app, GetParam().program, demo::Options{.env = GetParam().path.env});
     Image img = app.settled();
     int mixed = 0;  // dark but not black pixels beside the black background
     for (int y = 1; y < img.height - 1; y++)
@@ -75,7 +86,7 @@ TEST_P(AccumScene, EdgesAreAntialiased)
 
 TEST_P(AccumScene, RedrawsTheSamePictureAndIgnoresKeysAndButtons)
 {
-    START(app, GetParam().program);
+    START(app, GetParam().program, demo::Options{.env = GetParam().path.env});
     Image first = app.settled();
     for (char c : std::string("aArRtTx 1"))
         app.key(c);
@@ -90,12 +101,30 @@ TEST_P(AccumScene, RedrawsTheSamePictureAndIgnoresKeysAndButtons)
     EXPECT_EQ(app.output(), "");
 }
 
+const std::vector<Place> kPerspPlaces = {{"torus", yellowish, 0.12, 0.55}, {"cube", cyanish, 0.2, 0.3},
+                                         {"sphere", magentaish, 0.78, 0.72}, {"octahedron", pinkish, 0.66, 0.3}};
+const std::vector<Place> kOrthoPlaces = {{"torus", yellowish, 0.14, 0.55}, {"cube", cyanish, 0.2, 0.3},
+                                         {"sphere", magentaish, 0.78, 0.72}, {"octahedron", pinkish, 0.66, 0.28}};
+
 INSTANTIATE_TEST_SUITE_P(Programs, AccumScene, ::testing::Values(
-    SceneCase{"jitter_persp", {{"torus", yellowish, 0.12, 0.55}, {"cube", cyanish, 0.2, 0.3},
-                               {"sphere", magentaish, 0.78, 0.72}, {"octahedron", pinkish, 0.66, 0.3}}},
-    SceneCase{"jitter_ortho", {{"torus", yellowish, 0.14, 0.55}, {"cube", cyanish, 0.2, 0.3},
-                               {"sphere", magentaish, 0.78, 0.72}, {"octahedron", pinkish, 0.66, 0.28}}}),
-    [](const ::testing::TestParamInfo<SceneCase> &i) { return std::string(i.param.program); });
+    SceneCase{"jitter_persp", kDefaultPath, kPerspPlaces}, SceneCase{"jitter_persp", kMemoryPath, kPerspPlaces},
+    SceneCase{"jitter_ortho", kDefaultPath, kOrthoPlaces}, SceneCase{"jitter_ortho", kMemoryPath, kOrthoPlaces}),
+    [](const ::testing::TestParamInfo<SceneCase> &i) { return std::string(i.param.program) + "_" + i.param.path.id; });
+
+// Both ways of accumulating give the same picture but where Mesa 22.3's buffer returns edge
+// mixtures through sRGB, brighter than the linear average: those lie between the neighbouring
+// colours. Where the GL has no buffer both pictures come from memory and agree exactly.
+TEST(AccumPaths, BothWaysGiveTheSamePictureUpToEdgeMixtures)
+{
+    for (const char *program : {"jitter_persp", "jitter_ortho"}) {
+        SCOPED_TRACE(program);
+        START(gl, program);
+        Image viaDefault = gl.settled();
+        START(memory, program, demo::Options{.env = kMemoryPath.env});
+        Image viaMemory = memory.settled();
+        EXPECT_TRUE(demo::resembles(viaDefault, viaMemory));
+    }
+}
 
 // Runs a program under apitrace in each window size in turn, then ends it; returns its calls.
 std::vector<Call> traceThrough(const std::string &program, const std::vector<std::pair<int, int>> &sizes)
@@ -169,17 +198,52 @@ TEST(JitterPersp, FrustumOfEachPassIsShiftedByTheTableOffset)
             EXPECT_EQ(f[i].arg["zFar"], 15.0);
         }
     }
-    int returns = 0, accums = 0;
+}
+
+class AccumTrace : public ::testing::TestWithParam<std::tuple<const char *, Path>> {};
+
+// Every redraw is eight passes of weight 1/8 and one return. On a window with accumulation bits
+// they are glAccum calls; without (or with DEMO_ACCUM=memory) each pass is read back and the
+// sum is drawn once over the whole window.
+TEST_P(AccumTrace, EachRedrawIsEightPassesAndOneReturn)
+{
+    const auto &[program, path] = GetParam();
+    std::vector<Call> calls = demo::traceRun(program, [](App &app) { app.expose(); },
+                                             demo::Options{.env = path.env});
+    static const std::regex bitsRe(R"(GL_ACCUM_RED_BITS, \w+ = &(\d+))");
+    int bits = -1, returns = 0, accums = 0, reads = 0, draws = 0;
     for (const Call &c : calls) {
+        std::smatch m;
+        if (c.name == "glGetIntegerv" && std::regex_search(c.text, m, bitsRe))
+            bits = std::stoi(m[1]);
+        if (c.name == "glReadPixels")
+            reads++;
+        if (c.name == "glDrawPixels") {
+            draws++;
+            EXPECT_EQ(c.arg.at("width"), 250) << c.text;
+            EXPECT_EQ(c.arg.at("height"), 250) << c.text;
+        }
         if (c.name != "glAccum")
             continue;
         bool ret = c.text.find("GL_RETURN") != std::string::npos;
         (ret ? returns : accums)++;
         EXPECT_EQ(c.arg.at("value"), ret ? 1.0 : 0.125) << c.text;
     }
-    EXPECT_GT(returns, 0);
-    EXPECT_EQ(accums, 8 * returns);
+    ASSERT_GE(bits, 0) << "the program never read the accumulation bits of its window";
+    if (path.env.empty() && bits > 0) {
+        EXPECT_GT(returns, 0);
+        EXPECT_EQ(accums, 8 * returns);
+        EXPECT_EQ(reads + draws, 0);
+    } else {
+        EXPECT_GT(draws, 0);
+        EXPECT_EQ(reads, 8 * draws);
+        EXPECT_EQ(accums + returns, 0);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, AccumTrace,
+    ::testing::Combine(::testing::Values("jitter_persp", "jitter_ortho"), ::testing::Values(kDefaultPath, kMemoryPath)),
+    [](const auto &i) { return std::string(std::get<0>(i.param)) + "_" + std::get<1>(i.param).id; });
 
 TEST(JitterOrtho, EachPassTranslatesTheSceneByAFractionOfAPixel)
 {

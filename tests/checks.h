@@ -5,6 +5,7 @@
 
 #include "driver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -56,6 +57,46 @@ inline ::testing::AssertionResult samePicture(const Image &a, const Image &b, in
     return ::testing::AssertionFailure()
            << n << " pixels differ; pictures saved to " << a.saveArtifact(artifactTag()) << " and "
            << b.saveArtifact(artifactTag());
+}
+
+// `got` resembles `reference` as a rasteriser that may round edges differently would draw it:
+// each channel of each pixel lies within the tolerance of the reference pixel, or of the range
+// that channel takes in the reference's 3 x 3 neighbourhood of that pixel. An edge mixture made
+// a little differently passes; a wrong colour or an object moved by two pixels or more does not.
+inline ::testing::AssertionResult resembles(const Image &got, const Image &reference, int tolerance = 3)
+{
+    if (got.empty() || got.width != reference.width || got.height != reference.height)
+        return ::testing::AssertionFailure()
+               << "the picture is " << got.width << " x " << got.height << ", the reference "
+               << reference.width << " x " << reference.height;
+    int outside = 0, fx = -1, fy = -1;
+    for (int y = 0; y < got.height; y++)
+        for (int x = 0; x < got.width; x++) {
+            Rgb g = got.at(x, y);
+            if (near(g, reference.at(x, y), tolerance))
+                continue;
+            Rgb lo{255, 255, 255}, hi{0, 0, 0};
+            for (int j = y - 1; j <= y + 1; j++)
+                for (int i = x - 1; i <= x + 1; i++) {
+                    if (i < 0 || j < 0 || i >= got.width || j >= got.height)
+                        continue;
+                    Rgb r = reference.at(i, j);
+                    lo = Rgb{std::min(lo.r, r.r), std::min(lo.g, r.g), std::min(lo.b, r.b)};
+                    hi = Rgb{std::max(hi.r, r.r), std::max(hi.g, r.g), std::max(hi.b, r.b)};
+                }
+            auto inRange = [&](int v, int l, int h) { return v >= l - tolerance && v <= h + tolerance; };
+            if (inRange(g.r, lo.r, hi.r) && inRange(g.g, lo.g, hi.g) && inRange(g.b, lo.b, hi.b))
+                continue;
+            if (outside++ == 0)
+                fx = x, fy = y;
+        }
+    if (outside == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << outside << " pixels lie outside their neighbourhood in the reference, the first at ("
+           << fx << ", " << fy << "): " << str(got.at(fx, fy)) << ", reference " << str(reference.at(fx, fy))
+           << "; pictures saved to " << got.saveArtifact(artifactTag()) << " and "
+           << reference.saveArtifact(artifactTag());
 }
 
 // `part` appears in `whole` with its top-left corner at (x, y): at most `allowed` pixels differ

@@ -22,6 +22,10 @@ inline void ensureContext(unsigned int mode, int w, int h)
     char *argv[] = {name, nullptr};
     glutInit(&argc, argv);
     glutInitDisplayMode(mode);
+    // Many GLs offer no accumulation buffer; the window then has the rest of the mode, and a
+    // test that needs the buffer finds out from the window's accumulation bits.
+    if ((mode & GLUT_ACCUM) && !glutGet(GLUT_DISPLAY_MODE_POSSIBLE))
+        glutInitDisplayMode(mode & ~GLUT_ACCUM);
     glutInitWindowSize(w, h);
     glutCreateWindow(name);
     made = true;

@@ -301,6 +301,8 @@ App::App(const std::string &name, Options opts)
         for (int fd = 3; fd < 256; fd++)
             close(fd);
         setenv("DISPLAY", s.name.c_str(), 1);
+        for (const std::string &e : opts.env)
+            putenv(const_cast<char *>(e.c_str()));
         std::vector<char *> argv;
         for (const std::string &a : opts.launcher)
             argv.push_back(const_cast<char *>(a.c_str()));

@@ -56,6 +56,7 @@ struct Options {
     // A command that runs the program, such as {"apitrace", "trace", "-o", "x.trace"}; the
     // program's path is appended, and the window title is then that path.
     std::vector<std::string> launcher = {};
+    std::vector<std::string> env = {};  // NAME=value settings added to the program's environment
 };
 
 class App {

@@ -1,10 +1,13 @@
 // jitter_persp's own functions, run in this process with a real GL context: the frustum that
-// accFrustum sets, and the picture of one pass against the program's eight-pass display.
+// accFrustum sets, the picture of one pass against the program's eight-pass display, and the
+// sums that stand in for the accumulation buffer where the window has none.
+#include "accum_buffer.h"
 #include "context.h"
 #include "scene.h"
 
 #include <GL/glut.h>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
@@ -116,6 +119,97 @@ TEST(JitterPerspDisplay, EightPassesMakeFarMoreColoursThanOnePass)
     glFinish();
     int eight = distinctColours();
     EXPECT_GT(eight, 3 * one) << "one pass " << one << ", eight passes " << eight;
+}
+
+// Pixel (x, y) of the front buffer, bottom-left origin, as 8-bit RGB.
+std::vector<int> frontPixel(int x, int y)
+{
+    unsigned char p[4];
+    glReadBuffer(GL_FRONT);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+// Fills the left or right half of the 250 x 250 window, or all of it, with one colour.
+void fill(int x, int w, float r, float g, float b)
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, 0, w, 250);
+    glClearColor(r, g, b, 0.0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void expectNear(const std::vector<int> &got, const std::vector<int> &want, const char *where)
+{
+    for (int c = 0; c < 3; c++)
+        EXPECT_NEAR(got[c], want[c], 1) << where << ", channel " << c;
+}
+
+// Three passes with different weights, then a return with depth test, blending, a colour mask
+// and a pixel zoom in force that would each spoil a plain glDrawPixels: the sum arrives exact
+// and every one of those settings is back afterwards.
+TEST(AccumInMemory, SumsWeightedPassesAndReturnsThemPastTheDrawingState)
+{
+    ensureWindow();
+    setenv("DEMO_ACCUM", "memory", 1);
+    reshape(250, 250);
+    accumClear();
+    fill(0, 250, 1.0, 0.0, 0.0);
+    accum(GL_ACCUM, 0.5);
+    fill(0, 250, 0.0, 0.4, 0.0);
+    accum(GL_ACCUM, 0.25);
+    fill(0, 125, 0.0, 0.0, 1.0);   // the right half keeps the green
+    accum(GL_ACCUM, 0.25);
+
+    fill(0, 250, 1.0, 1.0, 1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_NEVER);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ZERO);
+    glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPixelZoom(2.0, 2.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(3.0, 4.0, 5.0);
+    glMatrixMode(GL_PROJECTION);
+    accum(GL_RETURN, 1.0);
+    glFinish();
+
+    expectNear(frontPixel(10, 10), {128, 26, 64}, "left half");     // 0.5 red, 0.1 green, 0.25 blue
+    expectNear(frontPixel(240, 240), {128, 51, 0}, "right half");   // 0.5 red, 0.2 green
+    GLint func, mode;
+    GLboolean mask[4];
+    GLfloat zoom, mv[16];
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glGetFloatv(GL_ZOOM_X, &zoom);
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(func, GL_NEVER);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(mask[0]);
+    EXPECT_EQ(zoom, 2.0f);
+    EXPECT_EQ(mode, GL_PROJECTION);
+    EXPECT_EQ(mv[12], 3.0f);
+    EXPECT_EQ(mv[14], 5.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPixelZoom(1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    // A clear starts the sum again, and a return clamps what it scales past 1.
+    accumClear();
+    fill(0, 250, 0.6, 0.2, 0.0);
+    accum(GL_ACCUM, 1.0);
+    accum(GL_RETURN, 2.0);
+    glFinish();
+    expectNear(frontPixel(10, 10), {255, 102, 0}, "after a clear, returned twice over");
+    init();   // the scene's own state again for the other tests
+    unsetenv("DEMO_ACCUM");
 }
 
 } // namespace

@@ -39,15 +39,10 @@ int channel(Rgb p, int c) { return c == 0 ? p.r : c == 1 ? p.g : p.b; }
     return ::testing::AssertionSuccess();
 }
 
-TEST(MaterialMouse, EachPressStepsRedByATenthAndTenPressesAreACycle)
+TEST(MaterialMouse, StartsWhiteAndEachPressStepsRedByATenthInACycleOfTen)
 {
     START(app, "material_mouse");
     Image start = app.settled();
-    // Before any press this GL keeps the diffuse (0.5, 0.5, 0.5) that init stored: a grey sphere.
-    for (auto &p : kProbe) {
-        Rgb c = start.at(p[0], p[1]);
-        EXPECT_TRUE(c.r == c.g && c.g == c.b && c.r > 20) << str(c);
-    }
     std::vector<Image> after;
     Image last = start;
     for (int i = 0; i < 10; i++) {
@@ -57,16 +52,22 @@ TEST(MaterialMouse, EachPressStepsRedByATenthAndTenPressesAreACycle)
     }
     Calibration cal;
     for (int i = 0; i < 4; i++) {
-        cal.half[i] = start.at(kProbe[i][0], kProbe[i][1]).g;
+        cal.half[i] = after[0].at(kProbe[i][0], kProbe[i][1]).g;   // green stays 0.5
         cal.zero[i] = after[4].at(kProbe[i][0], kProbe[i][1]).r;   // fifth press: red wraps to 0
     }
+    EXPECT_LT(cal.zero[0] + 20, cal.half[0]);   // the calibration itself is not flat
+    // Before any press the diffuse colour is the current colour, OpenGL's initial white.
+    const double white[3] = {1.0, 1.0, 1.0};
+    EXPECT_TRUE(diffuseIs(start, cal, white)) << "at start";
     const double reds[10] = {0.6, 0.7, 0.8, 0.9, 0.0, 0.1, 0.2, 0.3, 0.4, 0.5};
     for (int i = 0; i < 10; i++) {
         double want[3] = {reds[i], 0.5, 0.5};
         EXPECT_TRUE(diffuseIs(after[i], cal, want)) << "after press " << i + 1;
     }
-    EXPECT_LT(cal.zero[0] + 20, cal.half[0]);   // the calibration itself is not flat
-    EXPECT_TRUE(demo::samePicture(after[9], start, 1));
+    for (auto &p : kProbe) {   // the tenth press gives exactly 0.5 again: an even grey
+        Rgb c = after[9].at(p[0], p[1]);
+        EXPECT_TRUE(c.r == c.g && c.g == c.b) << str(c);
+    }
 
     // Middle and right step green and blue; the wrap is at each component's own fifth press.
     app.click(2, 250, 250);
@@ -92,14 +93,13 @@ TEST(MaterialMouse, ReleasesWheelAndKeysChangeNothing)
     for (char c : std::string("arxq1 "))
         app.key(c);
     EXPECT_TRUE(demo::samePicture(app.settled(), start, 0));
-    app.click(1, 250, 250);   // the barrier: red 0.6 and nothing else
+    app.click(1, 250, 250);   // the barrier: the picture of one press, (0.6, 0.5, 0.5)
     Image one = app.waitChange(start);
-    for (auto &p : kProbe) {
-        Rgb a = start.at(p[0], p[1]), b = one.at(p[0], p[1]);
-        EXPECT_GT(b.r, a.r);
-        EXPECT_EQ(b.g, a.g);
-        EXPECT_EQ(b.b, a.b);
-    }
+    demo::expectCleanEscape(app);
+    START(fresh, "material_mouse");
+    Image freshStart = fresh.settled();
+    fresh.click(1, 250, 250);
+    EXPECT_TRUE(demo::samePicture(one, fresh.waitChange(freshStart), 0));
 }
 
 // ---- orbit_light: eye at z = 5, 40-degree vertical field of view, 500 x 500.

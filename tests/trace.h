@@ -53,11 +53,11 @@ inline std::string traceFile(const std::string &tag)
 }
 
 // Runs a program under apitrace, lets `drive` work it, ends it with Esc and returns its calls.
-inline std::vector<Call> traceRun(const std::string &program, const std::function<void(App &)> &drive)
+inline std::vector<Call> traceRun(const std::string &program, const std::function<void(App &)> &drive,
+                                  Options o = Options())
 {
     std::string file = traceFile(program);
     {
-        Options o;
         o.launcher = {"apitrace", "trace", "-o", file};
         App app(program, o);
         EXPECT_TRUE(app.ready()) << app.errors();
