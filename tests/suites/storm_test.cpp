@@ -16,14 +16,17 @@ namespace {
 
 enum class Report { None, OverlapHits, BoardHits, LineWidths };
 
-struct StormCase {
-    const char *program;
-    int w, h;           // the start size
-    bool noHistory;     // the picture depends on the window size alone
-    Report report;
-};
-
-void PrintTo(const StormCase &c, std::ostream *os) { *os << c.program; }
+// What programs.txt says the program prints.
+Report reportOf(const demo::Program &p)
+{
+    if (p.prints == "hits")
+        return Report::OverlapHits;
+    if (p.prints == "board hits")
+        return Report::BoardHits;
+    if (p.prints == "line widths")
+        return Report::LineWidths;
+    return Report::None;
+}
 
 // Hit reports: "hits = N", then N records of three lines each.
 std::string checkHits(const std::string &out, bool board)
@@ -77,21 +80,24 @@ unsigned seedFor(const std::string &program)
     return (unsigned)std::hash<std::string>{}(program) % 100000;
 }
 
-class Storm : public ::testing::TestWithParam<StormCase> {};
+class Storm : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Storm, ProgramSurvivesRandomInput)
 {
-    const StormCase &c = GetParam();
-    unsigned seed = seedFor(c.program);
+    const demo::Program &c = demo::program(GetParam());
+    ASSERT_TRUE(c.prints.empty() || reportOf(c) != Report::None)
+        << "programs.txt: " << c.name << " prints '" << c.prints << "', which this suite cannot check";
+    unsigned seed = seedFor(c.name);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (DEMO_STORM_SEED=" + std::to_string(seed) +
                  " repeats this storm)");
-    START(app, c.program);
+    START(app, c.name);
     Image start = app.settled();
+    const demo::Size startSize{start.width, start.height};
 
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return (int)(rng() % (unsigned)n); };
     const std::string bound = "aArRtT", other = "bcdefghijklmnopqsuvwxyzBCDEFGHIJKLMNOPQSUVWXYZ0123456789 !?+-.,/";
-    int w = c.w, h = c.h;
+    int w = startSize.width, h = startSize.height;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     int inputs = 0;
     for (; inputs < 2000 && std::chrono::steady_clock::now() < end; inputs++) {
@@ -129,36 +135,24 @@ TEST_P(Storm, ProgramSurvivesRandomInput)
     // A real reshape even if the storm ended at the start size, then a shrink back that exposes
     // nothing, so that exactly one drawing follows it.
     app.keepContentsOnResize();
-    app.resize(c.w + 1, c.h + 1);
-    app.resize(c.w, c.h);
+    app.resize(startSize.width + 1, startSize.height + 1);
+    app.resize(startSize.width, startSize.height);
     Image after = app.settled();
     ASSERT_TRUE(app.alive()) << app.errors();
-    EXPECT_EQ(after.width, c.w);
+    EXPECT_EQ(after.width, startSize.width);
     EXPECT_TRUE(demo::pictureHolds(after, !after.allBlack(), "blank after the storm"));
-    if (c.noHistory) {
+    if (c.stateless) {
         EXPECT_TRUE(demo::samePicture(after, start, 1));
     }
 
     app.escape();
-    EXPECT_EQ(app.waitExit(), 0);
+    EXPECT_EQ(app.waitExit(), demo::exitedWith(0));
     EXPECT_EQ(app.errors(), "");
-    EXPECT_EQ(checkReport(c.report, app.output()), "");
+    EXPECT_EQ(checkReport(reportOf(c), app.output()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Storm, ::testing::Values(
-    StormCase{"overlap_pick", 200, 200, true, Report::OverlapHits},
-    StormCase{"board_pick", 100, 100, false, Report::BoardHits},
-    StormCase{"jitter_persp", 250, 250, true, Report::None},
-    StormCase{"jitter_ortho", 250, 250, true, Report::None},
-    StormCase{"smooth_lines", 200, 200, false, Report::LineWidths},
-    StormCase{"masked_blend", 500, 500, false, Report::None},
-    StormCase{"smooth_cube", 200, 200, false, Report::None},
-    StormCase{"blend_order", 200, 200, false, Report::None},
-    StormCase{"material_mouse", 500, 500, false, Report::None},
-    StormCase{"orbit_light", 500, 500, false, Report::None},
-    StormCase{"list_row", 650, 50, false, Report::None},
-    StormCase{"shaded_triangle", 500, 500, true, Report::None}),
-    [](const ::testing::TestParamInfo<StormCase> &i) { return std::string(i.param.program); });
+INSTANTIATE_TEST_SUITE_P(Programs, Storm, ::testing::ValuesIn(demo::programNames()),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 // The report checker itself: the kinds of damage it must notice.
 TEST(StormReports, CheckerRejectsMalformedReports)

@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,8 @@
 #include <png.h>
 #include <poll.h>
 #include <pty.h>
+#include <map>
+#include <ostream>
 #include <set>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -40,6 +43,50 @@ void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 int ignoreXErrors(::Display *, XErrorEvent *) { return 0; }
 
+std::function<void(const std::string &)> &reporter()
+{
+    static std::function<void(const std::string &)> r = [](const std::string &m) {
+        fprintf(stderr, "driver: %s\n", m.c_str());
+    };
+    return r;
+}
+
+std::string secondsText(double s)
+{
+    char buf[32];
+    snprintf(buf, sizeof buf, "%g s", s);
+    return buf;
+}
+
+// Starts a child process: `file` is run (looked up on PATH when it has no slash) with the
+// arguments argv, argv[0] being the invocation name, in a session of its own, with standard input from /dev/null, standard output and error on the given
+// descriptors (-1: /dev/null), the extra NAME=value settings, and every other descriptor but
+// `keep` closed. The child is killed when this process dies.
+pid_t spawn(const std::string &file, const std::vector<std::string> &argv, int out, int err,
+            const std::vector<std::string> &env = {}, int keep = -1)
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    setsid();
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(out >= 0 ? out : null, 1);
+    dup2(err >= 0 ? err : null, 2);
+    for (int fd = 3; fd < 256; fd++)
+        if (fd != keep)
+            close(fd);
+    for (const std::string &e : env)
+        putenv(const_cast<char *>(e.c_str()));
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(file.c_str(), args.data());
+    _exit(127);
+}
+
 // The private X server of this test process, started on first use and killed at exit.
 struct Server {
     pid_t pid = -1;
@@ -51,19 +98,8 @@ struct Server {
         int fds[2];
         if (pipe(fds) != 0)
             abort();
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(fds[0]);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
-                   "-screen", "0", "1600x1200x24", (char *)nullptr);
-            _exit(127);
-        }
+        pid = spawn("Xvfb", {"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
+                     "-screen", "0", "1600x1200x24"}, -1, -1, {}, fds[1]);
         close(fds[1]);
         char buf[32];
         std::string number;
@@ -133,22 +169,46 @@ void readAll(int fd, std::string &into)
 
 } // namespace
 
+void setTimeoutReporter(std::function<void(const std::string &)> report) { reporter() = std::move(report); }
+
+void reportProblem(const std::string &message) { reporter()(message); }
+
 Rgb rgb(double r, double g, double b)
 {
     return Rgb{(int)(r * 255 + 0.5), (int)(g * 255 + 0.5), (int)(b * 255 + 0.5)};
 }
 
-bool near(Rgb a, Rgb b, int tolerance)
+int channelDifference(Rgb a, Rgb b)
 {
-    return abs(a.r - b.r) <= tolerance && abs(a.g - b.g) <= tolerance &&
-           abs(a.b - b.b) <= tolerance;
+    return std::max({abs(a.r - b.r), abs(a.g - b.g), abs(a.b - b.b)});
 }
+
+bool near(Rgb a, Rgb b, int tolerance) { return channelDifference(a, b) <= tolerance; }
 
 std::string str(Rgb c)
 {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
            ")";
 }
+
+std::string Exit::describe() const
+{
+    switch (kind) {
+    case Running:
+        return "still running";
+    case Exited:
+        return "exited with " + std::to_string(code);
+    case Signalled:
+        return "killed by signal " + std::to_string(code) + " (" + strsignal(code) + ")";
+    case TimedOut:
+        return "did not exit in " + secondsText(seconds);
+    }
+    return "?";
+}
+
+Exit exitedWith(int status) { return Exit{Exit::Exited, status, 0}; }
+
+void PrintTo(const Exit &e, std::ostream *os) { *os << e.describe(); }
 
 bool Image::allBlack() const
 {
@@ -249,12 +309,12 @@ bool Image::load(const std::string &path)
 
 std::string Image::saveArtifact(const std::string &tag) const
 {
-    static int serial = 0;
+    static std::map<std::string, int> used;   // a tag saved again in this process gets -2, -3...
     const char *dir = getenv("DEMO_ARTIFACTS");
     std::string base = dir && *dir ? dir : "test-pictures";
     mkdir(base.c_str(), 0755);
-    std::string path = base + "/" + tag + "-" + std::to_string(getpid()) + "-" +
-                       std::to_string(serial++) + ".png";
+    int n = ++used[tag];
+    std::string path = base + "/" + tag + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
     return save(path) ? path : "(could not write " + path + ")";
 }
 
@@ -270,12 +330,12 @@ std::string programPath(const std::string &name)
     return std::string(dir && *dir ? dir : ".") + "/" + name;
 }
 
-App::App(const std::string &name, Options opts)
+App::App(const std::string &name, Options opts) : name_(name)
 {
     Server &s = server();
     std::string path = programPath(name);
     std::string argv0 = !opts.launcher.empty() ? path : opts.argv0.empty() ? name : opts.argv0;
-    title_ = name == "masked_blend" ? "Depth Mask" : argv0;  // the one program with a fixed title
+    title_ = opts.title.empty() ? argv0 : opts.title;
 
     int master = -1, slave = -1, errPipe[2], outPipe[2] = {-1, -1};
     if (opts.stdoutPty) {
@@ -290,32 +350,13 @@ App::App(const std::string &name, Options opts)
     if (pipe(errPipe) != 0)
         abort();
 
-    pid_ = fork();
-    if (pid_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        setsid();
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
-        dup2(opts.stdoutPty ? slave : outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        for (int fd = 3; fd < 256; fd++)
-            close(fd);
-        setenv("DISPLAY", s.name.c_str(), 1);
-        for (const std::string &e : opts.env)
-            putenv(const_cast<char *>(e.c_str()));
-        std::vector<char *> argv;
-        for (const std::string &a : opts.launcher)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(const_cast<char *>(argv0.c_str()));
-        for (const std::string &a : opts.args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        if (opts.launcher.empty())
-            execv(path.c_str(), argv.data());
-        else
-            execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    std::vector<std::string> argv = opts.launcher;
+    argv.push_back(argv0);
+    argv.insert(argv.end(), opts.args.begin(), opts.args.end());
+    std::vector<std::string> env = opts.env;
+    env.push_back("DISPLAY=" + s.name);
+    pid_ = spawn(opts.launcher.empty() ? path : opts.launcher[0], argv,
+                 opts.stdoutPty ? slave : outPipe[1], errPipe[1], env);
     if (opts.stdoutPty) {
         close(slave);
         outFd_ = master;
@@ -331,7 +372,7 @@ App::App(const std::string &name, Options opts)
 
 App::~App()
 {
-    if (pid_ > 0 && status_ == -2) {
+    if (pid_ > 0 && exit_.kind == Exit::Running) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
@@ -347,14 +388,22 @@ void App::pump()
     readAll(errFd_, err_);
 }
 
+void App::timedOut(const std::string &what, double seconds, Image *img)
+{
+    std::string message = name_ + ": " + what + " in " + secondsText(seconds);
+    if (img)
+        img->problem = message;
+    reporter()(message);
+}
+
 bool App::alive()
 {
     pump();
-    if (status_ != -2)
+    if (exit_.kind != Exit::Running)
         return false;
     int st;
     if (waitpid(pid_, &st, WNOHANG) == pid_) {
-        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        exit_ = WIFEXITED(st) ? exitedWith(WEXITSTATUS(st)) : Exit{Exit::Signalled, WTERMSIG(st), 0};
         pump();
         return false;
     }
@@ -388,12 +437,20 @@ bool App::ready(double seconds)
 {
     auto end = deadline(seconds);
     while (!findWindow()) {
-        if (!alive() || Clock::now() > end)
+        if (!alive()) {
+            reporter()(name_ + " ended (" + exit_.describe() + ") before its window \"" + title_ +
+                       "\" appeared");
             return false;
+        }
+        if (Clock::now() > end) {
+            timedOut("no window titled \"" + title_ + "\" appeared", seconds);
+            return false;
+        }
         pause(5);
     }
-    Image img = waitPicture([](const Image &i) { return !i.allBlack(); }, seconds);
-    return !img.empty();
+    Image img = waitPicture([](const Image &i) { return !i.allBlack(); }, "a picture that is not all black",
+                            seconds);
+    return img.problem.empty() && !img.empty();
 }
 
 Image App::capture()
@@ -430,7 +487,11 @@ Image App::settled(double seconds)
     auto end = deadline(seconds);
     Image last = capture();
     int same = 0;
-    while (same < 2 && Clock::now() < end) {
+    while (same < 2) {
+        if (Clock::now() > end) {
+            timedOut("the picture did not settle (three alike, 30 ms apart)", seconds, &last);
+            break;
+        }
         pause(30);
         Image next = capture();
         same = (!next.empty() && next.diff(last, 0) == 0) ? same + 1 : 0;
@@ -439,16 +500,22 @@ Image App::settled(double seconds)
     return last;
 }
 
-Image App::waitPicture(const std::function<bool(const Image &)> &pred, double seconds)
+Image App::waitPicture(const std::function<bool(const Image &)> &pred, const std::string &what,
+                       double seconds)
 {
     auto end = deadline(seconds);
     for (;;) {
         Image img = capture();
         if (!img.empty() && pred(img)) {
-            img = settled(seconds);
-            if (pred(img) || Clock::now() > end)
+            double left = std::chrono::duration<double>(end - Clock::now()).count();
+            img = settled(left > 1 ? left : 1);
+            if (pred(img) || !img.problem.empty())
                 return img;
-        } else if (Clock::now() > end || !alive()) {
+        }
+        if (Clock::now() > end || !alive()) {
+            timedOut("awaited " + what + ", which did not come" +
+                         (alive() ? "" : " (the program " + exit_.describe() + ")"),
+                     seconds, &img);
             return img;
         }
         pause(5);
@@ -457,35 +524,42 @@ Image App::waitPicture(const std::function<bool(const Image &)> &pred, double se
 
 Image App::waitChange(const Image &before, double seconds)
 {
-    return waitPicture([&](const Image &i) { return i.diff(before, 0) != 0; }, seconds);
+    return waitPicture([&](const Image &i) { return i.diff(before, 0) != 0; },
+                       "a change from the picture before", seconds);
 }
 
-void App::windowOrigin(int *x, int *y)
+Point App::windowOrigin()
 {
+    Point p;
     Window child;
     ::Display *d = dpy();
-    XTranslateCoordinates(d, findWindow(), DefaultRootWindow(d), 0, 0, x, y, &child);
+    if (!findWindow() || !XTranslateCoordinates(d, window_, DefaultRootWindow(d), 0, 0, &p.x, &p.y, &child))
+        return Point{};
+    return p;
 }
 
-void App::windowSize(int *w, int *h)
+Size App::windowSize()
 {
     XWindowAttributes wa;
-    XGetWindowAttributes(dpy(), findWindow(), &wa);
-    *w = wa.width;
-    *h = wa.height;
+    if (!findWindow() || !XGetWindowAttributes(dpy(), window_, &wa))
+        return Size{};
+    return Size{wa.width, wa.height};
 }
 
 void App::move(int x, int y)
 {
-    int ox, oy;
-    windowOrigin(&ox, &oy);
-    XTestFakeMotionEvent(dpy(), DefaultScreen(dpy()), ox + x, oy + y, CurrentTime);
+    if (!findWindow())
+        return;
+    Point o = windowOrigin();
+    XTestFakeMotionEvent(dpy(), DefaultScreen(dpy()), o.x + x, o.y + y, CurrentTime);
     XSync(dpy(), False);
 }
 
 void App::press(int button, int x, int y)
 {
     move(x, y);
+    if (!window_)
+        return;
     XTestFakeButtonEvent(dpy(), button, True, CurrentTime);
     XSync(dpy(), False);
 }
@@ -493,6 +567,8 @@ void App::press(int button, int x, int y)
 void App::release(int button, int x, int y)
 {
     move(x, y);
+    if (!window_)
+        return;
     XTestFakeButtonEvent(dpy(), button, False, CurrentTime);
     XSync(dpy(), False);
 }
@@ -521,47 +597,66 @@ static void sendKeysym(::Display *d, KeySym ks)
 
 void App::key(char c)
 {
-    int w, h;
-    windowSize(&w, &h);
-    move(w / 2, h / 2);  // keys go to the window under the pointer
+    Size s = windowSize();
+    if (!window_)
+        return;
+    move(s.width / 2, s.height / 2);  // keys go to the window under the pointer
     KeySym ks = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : c == '\b' ? XK_BackSpace
               : c == 27 ? XK_Escape : c == ' ' ? XK_space : (KeySym)(unsigned char)c;
     sendKeysym(dpy(), ks);
+}
+
+void App::keys(const std::string &text)
+{
+    for (char c : text)
+        key(c);
 }
 
 void App::escape() { key(27); }
 
 void App::requestResize(int w, int h)
 {
-    XResizeWindow(dpy(), findWindow(), w, h);
+    if (!findWindow())
+        return;
+    XResizeWindow(dpy(), window_, w, h);
     XSync(dpy(), False);
 }
 
-void App::resize(int w, int h)
+bool App::resize(int w, int h)
 {
+    const double seconds = 10;
     requestResize(w, h);
-    auto end = deadline(10);
-    int cw = 0, ch = 0;
-    do {
-        windowSize(&cw, &ch);
-        if (cw == w && ch == h)
+    auto end = deadline(seconds);
+    for (;;) {
+        Size s = windowSize();
+        if (s.width == w && s.height == h)
             break;
+        if (Clock::now() > end) {
+            timedOut("the window did not become " + std::to_string(w) + " x " + std::to_string(h) +
+                         " (it is " + std::to_string(s.width) + " x " + std::to_string(s.height) + ")",
+                     seconds);
+            return false;
+        }
         pause(5);
-    } while (Clock::now() < end);
-    settled();
+    }
+    return settled().problem.empty();
 }
 
 void App::expose()
 {
-    XClearArea(dpy(), findWindow(), 0, 0, 0, 0, True);
+    if (!findWindow())
+        return;
+    XClearArea(dpy(), window_, 0, 0, 0, 0, True);
     XSync(dpy(), False);
 }
 
 void App::keepContentsOnResize()
 {
+    if (!findWindow())
+        return;
     XSetWindowAttributes a;
     a.bit_gravity = NorthWestGravity;
-    XChangeWindowAttributes(dpy(), findWindow(), CWBitGravity, &a);
+    XChangeWindowAttributes(dpy(), window_, CWBitGravity, &a);
     XSync(dpy(), False);
 }
 
@@ -584,28 +679,28 @@ bool App::waitOutput(const std::function<bool(const std::string &)> &pred, doubl
         pump();
         if (pred(out_))
             return true;
-        if (Clock::now() > end)
-            return false;
-        if (status_ != -2 || !alive()) {
+        if (!alive()) {
             pump();
             return pred(out_);
         }
+        if (Clock::now() > end)
+            return false;
         pollfd p{outFd_, POLLIN, 0};
         poll(&p, 1, 5);
     }
 }
 
-int App::waitExit(double seconds)
+Exit App::waitExit(double seconds)
 {
     auto end = deadline(seconds);
     while (alive()) {
         if (Clock::now() > end)
-            return -1;
+            return Exit{Exit::TimedOut, 0, seconds};
         pause(2);
     }
     // Read what is still buffered in the pipe or terminal after the exit.
     pump();
-    return status_;
+    return exit_;
 }
 
 } // namespace demo

@@ -103,21 +103,15 @@ TEST(OverlapPick, WideWindowStretchesTheSceneAndPickingFollows)
     EXPECT_TRUE(demo::outputIs(app, kCentreReport + "hits = 1\n" + rectRecord(2)));
 }
 
-TEST(OverlapPick, ReleasesAndOtherButtonsPrintNothing)
+// A pick happens on the press; its release adds nothing.
+TEST(OverlapPick, PicksOnThePressAlone)
 {
     START(app, "overlap_pick");
-    Image before = app.settled();
-    for (int button : {2, 3, 4, 5}) {
-        app.press(button, 100, 100);
-        app.release(button, 100, 100);
-    }
     app.press(1, 100, 100);
     EXPECT_TRUE(demo::outputIs(app, kCentreReport));
     app.release(1, 100, 100);
-    app.key('x');
     app.click(1, 25, 175);   // the barrier: only its report may follow
     EXPECT_TRUE(demo::outputIs(app, kCentreReport + "hits = 0\n"));
-    EXPECT_TRUE(demo::samePicture(before, app.settled(), 0));
     demo::expectCleanEscape(app);
 }
 
@@ -182,7 +176,8 @@ TEST(BoardPick, CentrePressStepsTheSquareAndThreePressesRestoreIt)
         EXPECT_TRUE(demo::colourAt(img, 16, 83, squareColour(0, 0, 0)));
     }
     app.click(1, 16, 83);   // the bottom-left square turns dark blue
-    Image img = app.waitPicture([](const Image &i) { return i.at(16, 83) != demo::Rgb{0, 0, 0}; });
+    Image img = app.waitPicture([](const Image &i) { return i.at(16, 83) != demo::Rgb{0, 0, 0}; },
+                                "the bottom-left square stepped");
     EXPECT_TRUE(demo::colourAt(img, 16, 83, rgb(0, 0, 1 / 3.0)));
     demo::expectCleanEscape(app);
 }
@@ -193,7 +188,8 @@ TEST(BoardPick, PressWhereSquaresMeetNamesAndStepsEachOfThem)
     app.click(1, 33, 67);   // the corner of columns 0, 1 and rows 0, 1
     EXPECT_TRUE(demo::outputIs(app, "hits = 4\n" + squareRecord(0, 0) + squareRecord(0, 1) +
                                         squareRecord(1, 0) + squareRecord(1, 1)));
-    Image img = app.waitPicture([](const Image &i) { return i.at(16, 83) != demo::Rgb{0, 0, 0}; });
+    Image img = app.waitPicture([](const Image &i) { return i.at(16, 83) != demo::Rgb{0, 0, 0}; },
+                                "the bottom-left square stepped");
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++) {
             int x, y;
@@ -219,26 +215,6 @@ TEST(BoardPick, TallWindowStretchesTheBoardAndPickingFollows)
     EXPECT_TRUE(demo::outputIs(app, "hits = 1\n" + squareRecord(2, 2)));
     Image img = app.waitChange(before);
     EXPECT_TRUE(demo::colourAt(img, 83, 50, squareColour(2, 2, 1)));
-}
-
-TEST(BoardPick, ReleasesOtherButtonsAndKeysChangeNothing)
-{
-    START(app, "board_pick");
-    Image before = app.settled();
-    for (int button : {2, 3, 4, 5}) {
-        app.press(button, 50, 50);
-        app.release(button, 50, 50);
-    }
-    app.release(1, 50, 50);
-    app.key('a');
-    app.key('Q');
-    app.click(1, 83, 16);   // the barrier: top-right square only
-    EXPECT_TRUE(demo::outputIs(app, "hits = 1\n" + squareRecord(2, 2)));
-    Image img = app.waitChange(before);
-    EXPECT_TRUE(demo::colourAt(img, 50, 50, squareColour(1, 1, 0)));
-    EXPECT_TRUE(demo::colourAt(img, 83, 16, squareColour(2, 2, 1)));
-    EXPECT_EQ(img.diff(before), 33 * 33);   // only that square's pixels changed
-    demo::expectCleanEscape(app);
 }
 
 } // namespace

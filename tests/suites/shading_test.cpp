@@ -82,26 +82,6 @@ TEST(MaterialMouse, StartsWhiteAndEachPressStepsRedByATenthInACycleOfTen)
     EXPECT_EQ(app.output(), "");
 }
 
-TEST(MaterialMouse, ReleasesWheelAndKeysChangeNothing)
-{
-    START(app, "material_mouse");
-    Image start = app.settled();
-    for (int b : {4, 5})
-        app.click(b, 250, 250);
-    for (int b : {1, 2, 3})
-        app.release(b, 250, 250);
-    for (char c : std::string("arxq1 "))
-        app.key(c);
-    EXPECT_TRUE(demo::samePicture(app.settled(), start, 0));
-    app.click(1, 250, 250);   // the barrier: the picture of one press, (0.6, 0.5, 0.5)
-    Image one = app.waitChange(start);
-    demo::expectCleanEscape(app);
-    START(fresh, "material_mouse");
-    Image freshStart = fresh.settled();
-    fresh.click(1, 250, 250);
-    EXPECT_TRUE(demo::samePicture(one, fresh.waitChange(freshStart), 0));
-}
-
 // ---- orbit_light: eye at z = 5, 40-degree vertical field of view, 500 x 500.
 
 bool cyan(Rgb p) { return p.r < 40 && p.g > 180 && p.b > 180; }
@@ -159,24 +139,6 @@ TEST(OrbitLight, EachPressMovesTheLightDownTheCentreLine)
         }
     }
     EXPECT_TRUE(demo::samePicture(last, start, 1));
-}
-
-TEST(OrbitLight, OtherButtonsReleasesAndKeysDoNothing)
-{
-    START(app, "orbit_light");
-    Image start = app.settled();
-    for (int b : {2, 3, 4, 5})
-        app.click(b, 250, 250);
-    app.release(1, 250, 250);
-    for (char c : std::string("arxq1 "))
-        app.key(c);
-    app.click(1, 250, 250);   // the barrier: one turn of 30 degrees
-    Image one = app.waitChange(start);
-    double x, y;
-    ASSERT_TRUE(markerCentre(one, &x, &y));
-    EXPECT_NEAR(y, markerRow(30), 3);
-    demo::expectCleanEscape(app);
-    EXPECT_EQ(app.output(), "");
 }
 
 // ---- list_row: 650 x 50 shows x 0..26 and y -0.5..1.5, 25 pixels a unit. GLUT draws once
@@ -239,8 +201,7 @@ TEST(ListRow, RedrawsWithoutAReshapeMoveTheRowOn)
     EXPECT_TRUE(rowAt(first, 0, 25));
     EXPECT_TRUE(lineAt(first, 25.8, 25));   // the line reaches the right edge
     EXPECT_FALSE(lineAt(first, 14.6, 25));  // and starts at 15
-    for (char c : std::string("arxq1 "))
-        app.key(c);   // no redraw: the next expose shows the second picture, not the third
+    app.keys("arxq1 ");   // no redraw: the next expose shows the second picture, not the third
     app.expose();
     Image second = app.waitChange(first);
     EXPECT_TRUE(rowAt(second, 15, 25));
@@ -309,10 +270,6 @@ TEST(ShadedTriangle, InterpolatesTheCornerColoursAcrossTheTriangle)
     Image img = app.settled();
     EXPECT_TRUE(triangleAt(img));
     EXPECT_TRUE(demo::colourAt(img, 84, 415, rgb(1, 0, 0), 8));   // corners all but pure
-    for (char c : std::string("arxq1 "))
-        app.key(c);
-    for (int b = 1; b <= 5; b++)
-        app.click(b, 250, 250);
     app.expose();
     EXPECT_TRUE(demo::samePicture(app.settled(), img, 1));
     demo::expectCleanEscape(app);

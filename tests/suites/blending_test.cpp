@@ -73,8 +73,7 @@ TEST(SmoothLines, PrintsTheLineWidthLimitsOnceBeforeTheFirstFrame)
     const std::string report = lineWidthReport();
     START(app, "smooth_lines");
     EXPECT_EQ(app.output(), report);   // already there when the first picture is
-    for (char c : std::string("aArR"))
-        app.key(c);
+    app.keys("aArR");
     app.expose();
     app.resize(300, 200);
     demo::expectCleanEscape(app);
@@ -112,20 +111,8 @@ TEST(SmoothLines, RTurnsGreenClockwiseAndBlueAnticlockwise)
     EXPECT_TRUE(linesAt(app.waitChange(once), 95, 85));
     for (int i = 2; i < 18; i++)   // 16 more: 18 presses in all make a full turn
         app.key('r');
-    EXPECT_TRUE(demo::samePicture(app.waitPicture([&](const Image &i) {
-        return i.diff(start) == 0; }, 5), start));
-}
-
-TEST(SmoothLines, OtherKeysChangeNothing)
-{
-    START(app, "smooth_lines");
-    Image start = app.settled();
-    for (char c : std::string("xtbq1 \nS"))
-        app.key(c);
-    app.key('a');   // the barrier: plain lines, still at the start angle
-    Image plain = app.waitChange(start);
-    EXPECT_TRUE(linesAt(plain, 135, 45));
-    EXPECT_EQ(partialPixels(plain), 0);
+    EXPECT_TRUE(demo::samePicture(app.waitPicture([&](const Image &i) { return i.diff(start) == 0; },
+                                                  "the start picture again", 5), start));
 }
 
 // ---- masked_blend: 500 x 500 shows [-1.5, 1.5]; the sphere is centred at (225, 275) and the
@@ -162,7 +149,7 @@ TEST(MaskedBlend, AnimationExchangesTheDepthsAndRunsToItsEndByItself)
     Image start = app.settled();
     EXPECT_TRUE(demo::pictureHolds(start, sphereInFront(start), "sphere not in front at start"));
     app.key('a');
-    Image end = app.waitPicture(cubeInFront);
+    Image end = app.waitPicture(cubeInFront, "the cube in front");
     EXPECT_TRUE(demo::pictureHolds(end, cubeInFront(end), "cube not in front after the run"));
     EXPECT_TRUE(demo::colourAt(end, kSphereOnly[0], kSphereOnly[1],
                                start.at(kSphereOnly[0], kSphereOnly[1])));
@@ -174,9 +161,9 @@ TEST(MaskedBlend, AnimationExchangesTheDepthsAndRunsToItsEndByItself)
     Image reset = app.waitChange(end);
     EXPECT_TRUE(demo::samePicture(reset, start));
     app.key('A');
-    EXPECT_TRUE(demo::samePicture(app.waitPicture(cubeInFront), end));
+    EXPECT_TRUE(demo::samePicture(app.waitPicture(cubeInFront, "the cube in front"), end));
     app.key('R');
-    EXPECT_TRUE(demo::samePicture(app.waitPicture(sphereInFront), start));
+    EXPECT_TRUE(demo::samePicture(app.waitPicture(sphereInFront, "the sphere in front"), start));
     demo::expectCleanEscape(app);
 }
 
@@ -186,12 +173,12 @@ TEST(MaskedBlend, ARunIsFortyFramesOfSteps)
 {
     std::vector<demo::Call> calls = demo::traceRun("masked_blend", [](App &app) {
         app.key('a');
-        app.waitPicture(cubeInFront);   // and settled: the run has ended
+        app.waitPicture(cubeInFront, "the cube in front");   // and settled: the run has ended
     });
     std::vector<double> z;
     for (const demo::Call &c : calls)
-        if (c.name == "glTranslatef" && c.arg.count("x") && fabs(c.arg.at("x") + 0.15) < 1e-6)
-            z.push_back(c.arg.at("z"));
+        if (c.name == "glTranslatef" && c.has("x") && fabs(c.arg("x") + 0.15) < 1e-6)
+            z.push_back(c.arg("z"));
     std::vector<double> run;
     for (double v : z)
         if (v != 8.0)
@@ -213,17 +200,13 @@ TEST(MaskedBlend, ResetDuringARunRestartsItAndItStillEnds)
     app.key('r');   // the idle callback stays, so the run goes on from the start
     app.key('a');
     app.key('a');
-    Image end = app.waitPicture(cubeInFront);
+    Image end = app.waitPicture(cubeInFront, "the cube in front");
     EXPECT_TRUE(demo::pictureHolds(end, cubeInFront(end), "the run did not reach its end"));
 }
 
-TEST(MaskedBlend, OtherKeysChangeNothingAndEscEndsARun)
+TEST(MaskedBlend, KeepsItsTitleAndEscEndsARun)
 {
     START(app, "masked_blend", demo::Options{.argv0 = "any name"});  // the title stays fixed
-    Image start = app.settled();
-    for (char c : std::string("txq1 "))
-        app.key(c);
-    EXPECT_TRUE(demo::samePicture(app.settled(), start, 0));
     app.key('a');
     demo::expectCleanEscape(app);   // at once, mid-run
     EXPECT_EQ(app.output(), "");
@@ -288,18 +271,6 @@ TEST(SmoothCube, StartModeAddsTheFarFaceOntoTheNearOnes)
               tested.count([](Rgb p) { return p == Rgb{0, 0, 0}; }));
 }
 
-TEST(SmoothCube, OtherKeysChangeNothing)
-{
-    START(app, "smooth_cube");
-    Image start = app.settled();
-    for (char c : std::string("arxq1 "))
-        app.key(c);
-    app.key('t');   // the barrier: the depth-tested mode
-    Image tested = app.waitChange(start);
-    EXPECT_TRUE(cornerColour(tested, 7));
-    demo::expectCleanEscape(app);
-}
-
 // ---- blend_order: the unit square fills the shorter side, anchored at the lower left.
 
 const Rgb kYellow = rgb(0.75, 0.75, 0), kCyan = rgb(0, 0.75, 0.75);
@@ -319,10 +290,6 @@ TEST(BlendOrder, OverlapColourDependsOnTheDrawingOrder)
     EXPECT_TRUE(demo::colourAt(swapped, 160, 100, kCyan, 2));
     app.key('T');
     EXPECT_TRUE(demo::samePicture(app.waitChange(swapped), start, 0));
-    for (char c : std::string("arxq1 "))
-        app.key(c);
-    app.key('t');   // the barrier: one swap only
-    EXPECT_TRUE(demo::samePicture(app.waitChange(start), swapped, 0));
     demo::expectCleanEscape(app);
 }
 

@@ -5,6 +5,7 @@
 
 #include "checks.h"
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -17,8 +18,20 @@ namespace demo {
 
 struct Call {
     std::string name;
-    std::string text;                  // the whole dumped line
-    std::map<std::string, double> arg; // numeric arguments by name
+    std::string text;                   // the whole dumped line
+    std::map<std::string, double> args; // numeric arguments by name
+
+    bool has(const std::string &arg) const { return args.count(arg) != 0; }
+    // The named numeric argument. A call without it is a failed assertion naming the call, and
+    // gives NaN, which no comparison accepts.
+    double arg(const std::string &arg) const
+    {
+        auto it = args.find(arg);
+        if (it != args.end())
+            return it->second;
+        ADD_FAILURE() << name << " has no numeric argument '" << arg << "': " << text;
+        return std::nan("");
+    }
 };
 
 inline std::vector<Call> readTrace(const std::string &path)
@@ -39,7 +52,7 @@ inline std::vector<Call> readTrace(const std::string &path)
         Call c{m[1], s, {}};
         std::string args = m[2];
         for (std::sregex_iterator it(args.begin(), args.end(), argRe), end; it != end; ++it)
-            c.arg[(*it)[1]] = std::stod((*it)[2]);
+            c.args[(*it)[1]] = std::stod((*it)[2]);
         calls.push_back(c);
     }
     pclose(p);
@@ -59,11 +72,11 @@ inline std::vector<Call> traceRun(const std::string &program, const std::functio
     std::string file = traceFile(program);
     {
         o.launcher = {"apitrace", "trace", "-o", file};
-        App app(program, o);
+        App app(program, launch(program, o));
         EXPECT_TRUE(app.ready()) << app.errors();
         drive(app);
         app.escape();
-        EXPECT_EQ(app.waitExit(), 0);
+        EXPECT_EQ(app.waitExit(), exitedWith(0));
     }
     std::vector<Call> calls = readTrace(file);
     unlink(file.c_str());

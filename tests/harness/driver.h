@@ -2,6 +2,9 @@
 // with its standard output on a pseudo-terminal (or a pipe) and its standard error on a pipe,
 // XTest input, window resizes and exposes, and pixel reads with XGetImage (from the window's
 // composite pixmap, so a window reaching past the screen edge is read whole).
+//
+// Every wait that can run out says so: it reports the time-out through the reporter (a failed
+// assertion in the test suites, a line on standard error in the tools) and marks its result.
 #ifndef DEMO_DRIVER_H
 #define DEMO_DRIVER_H
 
@@ -12,21 +15,29 @@
 
 namespace demo {
 
+// The default tolerance of a channel comparison, in 8-bit levels: two correct GLs may round a
+// colour conversion or an interpolation differently by this much, as GL conformance tests allow.
+constexpr int kTolerance = 3;
+
 struct Rgb {
     int r, g, b;
+    int operator[](int channel) const { return channel == 0 ? r : channel == 1 ? g : b; }
     bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
     bool operator!=(const Rgb &o) const { return !(*this == o); }
 };
 
 // 8-bit colour from components in 0..1.
 Rgb rgb(double r, double g, double b);
-bool near(Rgb a, Rgb b, int tolerance = 3);
+bool near(Rgb a, Rgb b, int tolerance = kTolerance);
+// The largest difference between the two colours' channels.
+int channelDifference(Rgb a, Rgb b);
 std::string str(Rgb c);
 
 // A captured window picture; (0, 0) is the top-left pixel, as in X.
 struct Image {
     int width = 0, height = 0;
     std::vector<Rgb> pixels;
+    std::string problem;   // why this is not the awaited picture (a time-out); empty when it is
 
     Rgb at(int x, int y) const { return pixels[(size_t)y * width + x]; }
     bool empty() const { return pixels.empty(); }
@@ -34,14 +45,20 @@ struct Image {
     int count(const std::function<bool(Rgb)> &pred) const;
     int distinctColours() const;
     // Number of pixels that differ by more than the tolerance; a size mismatch counts all.
-    int diff(const Image &other, int tolerance = 3) const;
+    int diff(const Image &other, int tolerance = kTolerance) const;
     // The w x h part with its top-left corner at (x, y), which must lie inside the picture.
     Image crop(int x, int y, int w, int h) const;
     bool save(const std::string &path) const;
     bool load(const std::string &path);
-    // Writes the picture under the test artifact folder and returns its path.
+    // Writes the picture under the test artifact folder as TAG.png (TAG-2.png and so on when
+    // that exists already) and returns its path.
     std::string saveArtifact(const std::string &tag) const;
 };
+
+// Where a wait that ran out, or input that could not be given, is reported; the default
+// writes the message to standard error.
+void setTimeoutReporter(std::function<void(const std::string &)> report);
+void reportProblem(const std::string &message);
 
 // The private display of this test process (started on first use).
 std::string displayName();
@@ -50,14 +67,29 @@ std::string displayName();
 std::string programPath(const std::string &name);
 
 struct Options {
-    std::string argv0 = {};  // invocation name, the window title but in masked_blend; default: name
+    std::string argv0 = {};  // invocation name; default: the program's name
+    std::string title = {};  // the window title to look for; default: the invocation name
     std::vector<std::string> args = {};
-    bool stdoutPty = true;      // false: a pipe, block-buffered until exit
+    bool stdoutPty = true;      // false: a pipe, block-buffered unless the program flushes
     // A command that runs the program, such as {"apitrace", "trace", "-o", "x.trace"}; the
-    // program's path is appended, and the window title is then that path.
+    // program's path is appended and is then the invocation name.
     std::vector<std::string> launcher = {};
     std::vector<std::string> env = {};  // NAME=value settings added to the program's environment
 };
+
+// How a process ended, or that it has not.
+struct Exit {
+    enum Kind { Running, Exited, Signalled, TimedOut } kind = Running;
+    int code = 0;          // the exit status, or the signal
+    double seconds = 0;    // how long a wait that ran out waited
+    bool operator==(const Exit &o) const { return kind == o.kind && code == o.code; }
+    std::string describe() const;
+};
+Exit exitedWith(int status);
+void PrintTo(const Exit &e, std::ostream *os);
+
+struct Point { int x = 0, y = 0; };
+struct Size { int width = 0, height = 0; };
 
 class App {
 public:
@@ -67,50 +99,55 @@ public:
     App &operator=(const App &) = delete;
 
     bool alive();
-    // Waits for the window to be mapped and its first picture to settle.
+    // Waits for the window to be mapped and to show a picture that is not all black, then for
+    // that picture to settle. False (and reported) when it did not within the time.
     bool ready(double seconds = 10);
 
     Image capture();
     // Captures until three successive pictures 30 ms apart agree.
     Image settled(double seconds = 10);
-    // Captures until pred holds (then lets it settle); returns the last picture either way.
-    Image waitPicture(const std::function<bool(const Image &)> &pred, double seconds = 10);
+    // Captures until pred holds, then lets the picture settle.
+    Image waitPicture(const std::function<bool(const Image &)> &pred, const std::string &what,
+                      double seconds = 10);
     Image waitChange(const Image &before, double seconds = 10);
 
     // Input; positions are window coordinates, (0, 0) at the top-left. X buttons: 1 left,
-    // 2 middle, 3 right, 4 and 5 the wheel.
+    // 2 middle, 3 right, 4 and 5 the wheel. Nothing is sent once the window is gone.
     void move(int x, int y);
     void press(int button, int x, int y);
     void release(int button, int x, int y);
     void click(int button, int x, int y);
     void key(char c);         // a character; capitals and shifted symbols are sent with Shift
+    void keys(const std::string &text);   // each character in turn
     void escape();
-    void resize(int w, int h);  // returns once the window has the new size and a settled picture
+    // Resizes the window and waits until it has the new size and a settled picture; false
+    // (and reported) when it did not get the size in time.
+    bool resize(int w, int h);
     void requestResize(int w, int h);  // returns at once
     void expose();            // asks for a redraw of the whole window without a resize
     // Keeps the window's contents where they are on a resize (north-west bit gravity), so that
     // shrinking it exposes nothing and GLUT draws exactly once, after the reshape.
     void keepContentsOnResize();
-    void windowSize(int *w, int *h);
-    void windowOrigin(int *x, int *y);
+    Size windowSize();        // 0 x 0 when the window is gone
+    Point windowOrigin();     // on the screen; (0, 0) when the window is gone
 
     std::string output();     // everything read from standard output so far
     std::string errors();     // everything read from standard error so far
     // Waits until pred holds for everything read from standard output so far.
     bool waitOutput(const std::function<bool(const std::string &)> &pred, double seconds = 10);
-    // Waits for the process to end; returns its exit status, or -1 for a signal or time-out.
-    int waitExit(double seconds = 10);
+    Exit waitExit(double seconds = 10);
 
 private:
     void pump();
     unsigned long findWindow();
+    void timedOut(const std::string &what, double seconds, Image *img = nullptr);
 
-    std::string title_;
+    std::string name_, title_;
     pid_t pid_ = -1;
     int outFd_ = -1, errFd_ = -1;
     std::string out_, err_;
     unsigned long window_ = 0;
-    int status_ = -2;
+    Exit exit_;
 };
 
 } // namespace demo

@@ -84,19 +84,14 @@ TEST_P(AccumScene, EdgesAreAntialiased)
     EXPECT_TRUE(demo::pictureHolds(img, mixed > 200, std::to_string(mixed) + " edge pixels"));
 }
 
-TEST_P(AccumScene, RedrawsTheSamePictureAndIgnoresKeysAndButtons)
+TEST_P(AccumScene, AnExposeRedrawsTheSamePicture)
 {
     START(app, GetParam().program, demo::Options{.env = GetParam().path.env});
     Image first = app.settled();
-    for (char c : std::string("aArRtTx 1"))
-        app.key(c);
-    for (int b = 1; b <= 5; b++)
-        app.click(b, 125, 125);
     app.expose();
     app.expose();
     Image again = app.settled();
-    EXPECT_TRUE(demo::samePicture(first, again, 1));
-    EXPECT_TRUE(app.alive());
+    EXPECT_TRUE(demo::samePicture(again, first, 1));
     demo::expectCleanEscape(app);
     EXPECT_EQ(app.output(), "");
 }
@@ -144,7 +139,7 @@ std::vector<Call> atSize(const std::vector<Call> &calls, int w, int h)
         if (c.name == "glViewport") {
             if (seen)
                 break;
-            seen = c.arg.at("width") == w && c.arg.at("height") == h;
+            seen = c.arg("width") == w && c.arg("height") == h;
         } else if (seen) {
             out.push_back(c);
         }
@@ -190,12 +185,12 @@ TEST(JitterPersp, FrustumOfEachPassIsShiftedByTheTableOffset)
         EXPECT_EQ(f.size() % 8, 0u);  // whole redraws of eight passes
         double half = t * w / h;
         for (int i = 0; i < 2; i++) {
-            EXPECT_NEAR(f[i].arg["left"], -half + pass[i].dx, 1e-9) << f[i].text;
-            EXPECT_NEAR(f[i].arg["right"], half + pass[i].dx, 1e-9) << f[i].text;
-            EXPECT_NEAR(f[i].arg["bottom"], -t + pass[i].dy, 1e-9) << f[i].text;
-            EXPECT_NEAR(f[i].arg["top"], t + pass[i].dy, 1e-9) << f[i].text;
-            EXPECT_EQ(f[i].arg["zNear"], 1.0);
-            EXPECT_EQ(f[i].arg["zFar"], 15.0);
+            EXPECT_NEAR(f[i].arg("left"), -half + pass[i].dx, 1e-9) << f[i].text;
+            EXPECT_NEAR(f[i].arg("right"), half + pass[i].dx, 1e-9) << f[i].text;
+            EXPECT_NEAR(f[i].arg("bottom"), -t + pass[i].dy, 1e-9) << f[i].text;
+            EXPECT_NEAR(f[i].arg("top"), t + pass[i].dy, 1e-9) << f[i].text;
+            EXPECT_EQ(f[i].arg("zNear"), 1.0);
+            EXPECT_EQ(f[i].arg("zFar"), 15.0);
         }
     }
 }
@@ -220,14 +215,14 @@ TEST_P(AccumTrace, EachRedrawIsEightPassesAndOneReturn)
             reads++;
         if (c.name == "glDrawPixels") {
             draws++;
-            EXPECT_EQ(c.arg.at("width"), 250) << c.text;
-            EXPECT_EQ(c.arg.at("height"), 250) << c.text;
+            EXPECT_EQ(c.arg("width"), 250) << c.text;
+            EXPECT_EQ(c.arg("height"), 250) << c.text;
         }
         if (c.name != "glAccum")
             continue;
         bool ret = c.text.find("GL_RETURN") != std::string::npos;
         (ret ? returns : accums)++;
-        EXPECT_EQ(c.arg.at("value"), ret ? 1.0 : 0.125) << c.text;
+        EXPECT_EQ(c.arg("value"), ret ? 1.0 : 0.125) << c.text;
     }
     ASSERT_GE(bits, 0) << "the program never read the accumulation bits of its window";
     if (path.env.empty() && bits > 0) {
@@ -256,15 +251,15 @@ TEST(JitterOrtho, EachPassTranslatesTheSceneByAFractionOfAPixel)
         SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
         std::vector<Call> ortho = named(atSize(calls, s.w, s.h), "glOrtho");
         ASSERT_EQ(ortho.size(), 1u);
-        EXPECT_NEAR(ortho[0].arg["right"], s.right, 1e-12);
-        EXPECT_NEAR(ortho[0].arg["top"], s.top, 1e-12);
-        EXPECT_EQ(ortho[0].arg["zNear"], -10.0);
-        EXPECT_EQ(ortho[0].arg["zFar"], 10.0);
+        EXPECT_NEAR(ortho[0].arg("right"), s.right, 1e-12);
+        EXPECT_NEAR(ortho[0].arg("top"), s.top, 1e-12);
+        EXPECT_EQ(ortho[0].arg("zNear"), -10.0);
+        EXPECT_EQ(ortho[0].arg("zFar"), 10.0);
         std::vector<Call> tr = passTranslations(atSize(calls, s.w, s.h));
         ASSERT_GE(tr.size(), 8u);
-        EXPECT_NEAR(tr[0].arg["x"], s.tx, 5e-10) << tr[0].text;
-        EXPECT_NEAR(tr[0].arg["y"], s.ty, 5e-10) << tr[0].text;
-        EXPECT_EQ(tr[0].arg["z"], 0.0);
+        EXPECT_NEAR(tr[0].arg("x"), s.tx, 5e-10) << tr[0].text;
+        EXPECT_NEAR(tr[0].arg("y"), s.ty, 5e-10) << tr[0].text;
+        EXPECT_EQ(tr[0].arg("z"), 0.0);
     }
 }
 

@@ -1,0 +1,231 @@
+// GoogleTest checks over the driver's pictures and reports, in the manner of a GL conformance
+// suite's pixel probes: each names its tolerance, and a failure says where, what was expected
+// and what was seen, and writes the pictures to PNG files named after the test.
+#ifndef DEMO_CHECKS_H
+#define DEMO_CHECKS_H
+
+#include "driver.h"
+#include "programs.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace demo {
+
+// In the suites a wait that runs out is a failed assertion of the test that waited.
+inline const bool kTimeoutsFail = (setTimeoutReporter([](const std::string &m) { ADD_FAILURE() << m; }), true);
+
+// The current test's name, for the files its failures write: Suite.Test, "/" made "_".
+inline std::string artifactTag(const std::string &state = "")
+{
+    const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string tag = t ? std::string(t->test_suite_name()) + "." + t->name() : "picture";
+    for (char &c : tag)
+        if (c == '/')
+            c = '_';
+    return state.empty() ? tag : tag + "-" + state;
+}
+
+// Options that launch a program of the table under its own window title.
+inline Options launch(const std::string &name, Options opts = Options())
+{
+    if (opts.title.empty())
+        opts.title = program(name).title;
+    return opts;
+}
+
+// Starts a program of the table and waits for its first settled picture.
+#define START(app, name, ...)                                                                  \
+    demo::App app(name, demo::launch(name __VA_OPT__(, ) __VA_ARGS__));                        \
+    ASSERT_TRUE(app.ready()) << "no picture; standard error: " << app.errors()
+
+inline ::testing::AssertionResult noPicture(const Image &img)
+{
+    return ::testing::AssertionFailure()
+           << (img.problem.empty() ? "no picture was captured" : img.problem);
+}
+
+// The colour at window pixel (x, y), (0, 0) at the top-left.
+inline ::testing::AssertionResult colourAt(const Image &img, int x, int y, Rgb want,
+                                           int tolerance = kTolerance)
+{
+    if (img.empty() || !img.problem.empty())
+        return noPicture(img);
+    if (x < 0 || y < 0 || x >= img.width || y >= img.height)
+        return ::testing::AssertionFailure()
+               << "(" << x << ", " << y << ") is outside the " << img.width << " x "
+               << img.height << " picture, saved to " << img.saveArtifact(artifactTag());
+    Rgb got = img.at(x, y);
+    if (near(got, want, tolerance))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is " << str(got) << ", expected " << str(want)
+           << " within " << tolerance << "; picture saved to " << img.saveArtifact(artifactTag());
+}
+
+// The colour at (x, y) is either of two, as where an edge may fall on either side of a pixel.
+inline ::testing::AssertionResult colourAtEither(const Image &img, int x, int y, Rgb a, Rgb b,
+                                                 int tolerance = kTolerance)
+{
+    if (!img.empty() && x >= 0 && y >= 0 && x < img.width && y < img.height &&
+        (near(img.at(x, y), a, tolerance) || near(img.at(x, y), b, tolerance)))
+        return ::testing::AssertionSuccess();
+    return colourAt(img, x, y, a, tolerance) << " (or " << str(b) << ")";
+}
+
+// Every pixel of the w x h block with its top-left corner at (x, y) has the colour.
+inline ::testing::AssertionResult blockIs(const Image &img, int x, int y, int w, int h, Rgb want,
+                                          int tolerance = kTolerance)
+{
+    if (img.empty() || !img.problem.empty())
+        return noPicture(img);
+    for (int j = y; j < y + h; j++)
+        for (int i = x; i < x + w; i++) {
+            ::testing::AssertionResult r = colourAt(img, i, j, want, tolerance);
+            if (!r)
+                return r << " (in the " << w << " x " << h << " block at (" << x << ", " << y << "))";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Any picture property; on failure the picture is saved and the note explains it.
+inline ::testing::AssertionResult pictureHolds(const Image &img, bool ok, const std::string &note)
+{
+    if (img.empty() || !img.problem.empty())
+        return noPicture(img) << "; " << note;
+    if (ok)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << note << "; picture saved to " << img.saveArtifact(artifactTag());
+}
+
+// What differs between `got` and the part of `want` at (x, y) of the same size: the number of
+// pixels beyond the tolerance, the first of them and the largest channel difference.
+inline std::string pictureDifference(const Image &got, const Image &want, int x0, int y0, int tolerance,
+                                     int *differing)
+{
+    int n = 0, largest = 0, fx = -1, fy = -1;
+    for (int y = 0; y < got.height; y++)
+        for (int x = 0; x < got.width; x++) {
+            int d = channelDifference(got.at(x, y), want.at(x0 + x, y0 + y));
+            largest = std::max(largest, d);
+            if (d > tolerance && n++ == 0)
+                fx = x, fy = y;
+        }
+    *differing = n;
+    if (n == 0)
+        return "";
+    return std::to_string(n) + " pixels differ by more than " + std::to_string(tolerance) +
+           ", the first at (" + std::to_string(fx) + ", " + std::to_string(fy) + "): " +
+           str(got.at(fx, fy)) + ", expected " + str(want.at(x0 + fx, y0 + fy)) +
+           "; the largest channel difference is " + std::to_string(largest);
+}
+
+// Two pictures agree pixel for pixel, within the tolerance.
+inline ::testing::AssertionResult samePicture(const Image &got, const Image &want,
+                                              int tolerance = kTolerance)
+{
+    if (got.empty() || !got.problem.empty())
+        return noPicture(got);
+    if (want.empty() || !want.problem.empty())
+        return noPicture(want) << " (the expected picture)";
+    if (got.width != want.width || got.height != want.height)
+        return ::testing::AssertionFailure()
+               << "the picture is " << got.width << " x " << got.height << ", expected "
+               << want.width << " x " << want.height;
+    int n;
+    std::string what = pictureDifference(got, want, 0, 0, tolerance, &n);
+    if (n == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << what << "; pictures saved to " << got.saveArtifact(artifactTag("got")) << " and "
+           << want.saveArtifact(artifactTag("expected"));
+}
+
+// `part` appears in `whole` with its top-left corner at (x, y): at most `allowed` pixels differ
+// by more than the tolerance.
+inline ::testing::AssertionResult containsAt(const Image &whole, const Image &part, int x, int y,
+                                             int allowed = 0, int tolerance = kTolerance)
+{
+    if (whole.empty() || !whole.problem.empty())
+        return noPicture(whole);
+    if (part.empty() || !part.problem.empty())
+        return noPicture(part) << " (the part)";
+    if (x < 0 || y < 0 || x + part.width > whole.width || y + part.height > whole.height)
+        return ::testing::AssertionFailure()
+               << "the " << whole.width << " x " << whole.height << " picture cannot hold the "
+               << part.width << " x " << part.height << " part at (" << x << ", " << y << ")";
+    int n;
+    std::string what = pictureDifference(part, whole, x, y, tolerance, &n);
+    if (n <= allowed)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "at (" << x << ", " << y << ") in the whole, " << what << " (" << allowed
+           << " allowed); pictures saved to " << whole.saveArtifact(artifactTag("whole"))
+           << " and " << part.saveArtifact(artifactTag("part"));
+}
+
+// `got` resembles `reference` as a rasteriser that rounds edges differently would draw it:
+// each channel of each pixel lies within the tolerance of the reference pixel, or of the range
+// that channel takes in the reference's 3 x 3 neighbourhood of that pixel. An edge mixture made
+// a little differently passes; a wrong colour or an object moved by two pixels or more does not.
+// At most `allowed` pixels may lie outside.
+inline ::testing::AssertionResult resembles(const Image &got, const Image &reference, int allowed = 0,
+                                            int tolerance = kTolerance)
+{
+    if (got.empty() || !got.problem.empty())
+        return noPicture(got);
+    if (got.width != reference.width || got.height != reference.height)
+        return ::testing::AssertionFailure()
+               << "the picture is " << got.width << " x " << got.height << ", the reference "
+               << reference.width << " x " << reference.height;
+    int outside = 0, fx = -1, fy = -1;
+    for (int y = 0; y < got.height; y++)
+        for (int x = 0; x < got.width; x++) {
+            Rgb g = got.at(x, y);
+            if (near(g, reference.at(x, y), tolerance))
+                continue;
+            bool fits = true;
+            for (int c = 0; c < 3; c++) {
+                int lo = 255, hi = 0;
+                for (int j = std::max(0, y - 1); j <= std::min(got.height - 1, y + 1); j++)
+                    for (int i = std::max(0, x - 1); i <= std::min(got.width - 1, x + 1); i++) {
+                        lo = std::min(lo, reference.at(i, j)[c]);
+                        hi = std::max(hi, reference.at(i, j)[c]);
+                    }
+                fits = fits && g[c] >= lo - tolerance && g[c] <= hi + tolerance;
+            }
+            if (!fits && outside++ == 0)
+                fx = x, fy = y;
+        }
+    if (outside <= allowed)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << outside << " pixels (" << allowed << " allowed) lie outside their neighbourhood in the reference, the first at ("
+           << fx << ", " << fy << "): " << str(got.at(fx, fy)) << ", reference " << str(reference.at(fx, fy))
+           << "; pictures saved to " << got.saveArtifact(artifactTag("got")) << " and "
+           << reference.saveArtifact(artifactTag("reference"));
+}
+
+// Waits until standard output holds at least as many bytes as want, then compares.
+inline ::testing::AssertionResult outputIs(App &app, const std::string &want, double seconds = 5)
+{
+    app.waitOutput([&](const std::string &s) { return s.size() >= want.size(); }, seconds);
+    std::string got = app.output();
+    if (got == want)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "standard output is\n[" << got << "]\nexpected\n["
+                                         << want << "]";
+}
+
+// Esc ends the program with status 0, having printed nothing to standard error.
+inline void expectCleanEscape(App &app)
+{
+    app.escape();
+    EXPECT_EQ(app.waitExit(), exitedWith(0));
+    EXPECT_EQ(app.errors(), "");
+}
+
+} // namespace demo
+
+#endif
