@@ -17,7 +17,6 @@ static void init(void)
 }
 
 #define NFACE 6
-#define NVERT 8
 
 // The cube between the bounds; vertex n has red = bit 0, green = bit 1, blue = bit 2 of n.
 void drawCube(GLdouble x0, GLdouble x1, GLdouble y0, GLdouble y1, GLdouble z0, GLdouble z1)

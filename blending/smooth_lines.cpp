@@ -19,6 +19,7 @@ void init(void)
     printf("GL_LINE_WIDTH_GRANULARITY value is %3.1f\n", values[0]);
     glGetFloatv(GL_LINE_WIDTH_RANGE, values);
     printf("GL_LINE_WIDTH_RANGE values are %3.1f %3.1f\n", values[0], values[1]);
+    fflush(stdout); // the report now, even into a file or a pipe
 
     glLineWidth(3.0);
     glClearColor(0.0, 0.0, 0.0, 0.0);

@@ -15,7 +15,7 @@ static double scaled(double bound, int num, int den)
     return (bound * (double)num) / (double)den;
 }
 
-// Steps 1 to 3 of the rule, shared by both forms: viewport, fresh projection, fitted bounds.
+// Shared by both forms: the viewport, a fresh projection matrix and the fitted bounds.
 static void fitBounds(int w, int h, double *left, double *right, double *bottom, double *top)
 {
     glViewport(0, 0, w, h);

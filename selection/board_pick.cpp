@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#define BUFSIZE 512 // selection buffer: room for every hit record a pick can make
+
 int board[3][3]; // board[column][row]: 0, 1 or 2
 
 void init(void)
@@ -34,7 +36,14 @@ void drawSquares(GLenum mode)
     }
 }
 
-// Prints every hit record and steps the square that each record names.
+// The fixed view of the 3 x 3 board, for drawing and, behind the pick matrix, for picking.
+static void viewVolume(void)
+{
+    gluOrtho2D(0.0, 3.0, 0.0, 3.0);
+}
+
+// Prints every hit record and steps the square that each record names; depth words are scaled
+// by 2^31, so depths print from 0 to 2.
 void processHits(GLint hits, GLuint buffer[])
 {
     GLuint *ptr = buffer;
@@ -58,18 +67,19 @@ void processHits(GLint hits, GLuint buffer[])
         printf("\n");
         board[ii][jj] = (board[ii][jj] + 1) % 3;
     }
+    fflush(stdout); // the whole report, at once, even into a file or a pipe
 }
 
 // Redraws the board in selection mode through a 5 x 5 pixel pick region at the pointer.
 void pickSquares(int button, int state, int x, int y)
 {
-    GLuint selectBuf[512];
+    GLuint selectBuf[BUFSIZE];
     GLint viewport[4];
 
     if (button != GLUT_LEFT_BUTTON || state != GLUT_DOWN)
         return;
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glSelectBuffer(512, selectBuf);
+    glSelectBuffer(BUFSIZE, selectBuf);
     glRenderMode(GL_SELECT);
     glInitNames();
     glPushName(0);
@@ -78,7 +88,7 @@ void pickSquares(int button, int state, int x, int y)
     glPushMatrix();
     glLoadIdentity();
     gluPickMatrix((GLdouble)x, (GLdouble)(viewport[3] - y), 5.0, 5.0, viewport);
-    gluOrtho2D(0.0, 3.0, 0.0, 3.0);
+    viewVolume();
     drawSquares(GL_SELECT);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -102,7 +112,7 @@ void reshape(int w, int h)
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0.0, 3.0, 0.0, 3.0);
+    viewVolume();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#define BUFSIZE 512 // selection buffer: room for every hit record a pick can make
+
 void init(void)
 {
     glClearColor(0.0, 0.0, 0.0, 0.0);
@@ -46,6 +48,12 @@ void drawRects(GLenum mode)
     glEnd();
 }
 
+// The fixed view of the 8 x 8 scene, for drawing and, behind the pick matrix, for picking.
+static void viewVolume(void)
+{
+    glOrtho(0.0, 8.0, 0.0, 8.0, -0.5, 2.5);
+}
+
 // Prints every hit record; depth words are scaled by 2^31, so depths print from 0 to 2.
 void processHits(GLint hits, GLuint buffer[])
 {
@@ -62,18 +70,19 @@ void processHits(GLint hits, GLuint buffer[])
             printf("%d ", (int)*ptr++);
         printf("\n");
     }
+    fflush(stdout); // the whole report, at once, even into a file or a pipe
 }
 
 // Redraws the scene in selection mode through a 5 x 5 pixel pick region at the pointer.
 void pickRects(int button, int state, int x, int y)
 {
-    GLuint buffer[512];
+    GLuint buffer[BUFSIZE];
     GLint viewport[4];
 
     if (button != GLUT_LEFT_BUTTON || state != GLUT_DOWN)
         return;
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glSelectBuffer(512, buffer);
+    glSelectBuffer(BUFSIZE, buffer);
     glRenderMode(GL_SELECT);
     glInitNames();
     glPushName(0);
@@ -82,7 +91,7 @@ void pickRects(int button, int state, int x, int y)
     glPushMatrix();
     glLoadIdentity();
     gluPickMatrix((GLdouble)x, (GLdouble)(viewport[3] - y), 5.0, 5.0, viewport);
-    glOrtho(0.0, 8.0, 0.0, 8.0, -0.5, 2.5);
+    viewVolume();
     drawRects(GL_SELECT);
     glPopMatrix();
     glFlush();
@@ -104,7 +113,7 @@ void reshape(int w, int h)
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0.0, 8.0, 0.0, 8.0, -0.5, 2.5);
+    viewVolume();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -208,6 +208,8 @@ std::string Exit::describe() const
 
 Exit exitedWith(int status) { return Exit{Exit::Exited, status, 0}; }
 
+Exit killedBy(int signal) { return Exit{Exit::Signalled, signal, 0}; }
+
 void PrintTo(const Exit &e, std::ostream *os) { *os << e.describe(); }
 
 bool Image::allBlack() const
@@ -688,6 +690,12 @@ bool App::waitOutput(const std::function<bool(const std::string &)> &pred, doubl
         pollfd p{outFd_, POLLIN, 0};
         poll(&p, 1, 5);
     }
+}
+
+void App::signal(int sig)
+{
+    if (alive())
+        kill(pid_, sig);
 }
 
 Exit App::waitExit(double seconds)

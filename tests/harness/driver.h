@@ -86,6 +86,7 @@ struct Exit {
     std::string describe() const;
 };
 Exit exitedWith(int status);
+Exit killedBy(int signal);
 void PrintTo(const Exit &e, std::ostream *os);
 
 struct Point { int x = 0, y = 0; };
@@ -136,6 +137,7 @@ public:
     // Waits until pred holds for everything read from standard output so far.
     bool waitOutput(const std::function<bool(const std::string &)> &pred, double seconds = 10);
     Exit waitExit(double seconds = 10);
+    void signal(int sig);     // sends the signal to the program, as a Ctrl-C or a kill would
 
 private:
     void pump();

@@ -16,7 +16,7 @@ namespace {
 // ---- smooth_lines: 200 x 200 shows [-1, 1] in both directions, 100 pixels a unit.
 
 // The brightest value of one channel in a 5 x 5 block around a view point at the given angle
-// (degrees) and distance from the centre; the view spans `units` across the window's height.
+// (degrees) and distance from the centre, in units of half the window's height.
 int channelNear(const Image &img, double degrees, double radius, int channel)
 {
     double a = degrees * M_PI / 180.0, scale = img.height / 2.0;
@@ -71,6 +71,9 @@ std::string lineWidthReport()
 TEST(SmoothLines, PrintsTheLineWidthLimitsOnceBeforeTheFirstFrame)
 {
     const std::string report = lineWidthReport();
+    START(piped, "smooth_lines", demo::Options{.stdoutPty = false});
+    EXPECT_TRUE(demo::outputIs(piped, report));   // into a pipe too, without waiting for the exit
+    demo::expectCleanEscape(piped);
     START(app, "smooth_lines");
     EXPECT_EQ(app.output(), report);   // already there when the first picture is
     app.keys("aArR");

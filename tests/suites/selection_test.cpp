@@ -1,6 +1,8 @@
 // The two picking programs: hit reports byte for byte, pictures, and inputs that do nothing.
 #include "checks.h"
 
+#include <csignal>
+
 using demo::App;
 using demo::Image;
 using demo::rgb;
@@ -115,23 +117,39 @@ TEST(OverlapPick, PicksOnThePressAlone)
     demo::expectCleanEscape(app);
 }
 
-// Into a pipe, standard output is buffered until exit; Esc must still deliver all of it.
-TEST(SelectionPrograms, EscDeliversBufferedOutputThroughAPipe)
-{
-    START(app, "overlap_pick", demo::Options{.stdoutPty = false});
-    app.click(1, 100, 100);
-    app.click(1, 25, 175);
-    demo::expectCleanEscape(app);
-    EXPECT_EQ(app.output(), kCentreReport + "hits = 0\n");
+// Into a file or a pipe each report arrives whole as soon as it is made, so that nothing is
+// lost when the program is interrupted, and Esc still ends it with everything written.
+struct PipeCase {
+    const char *program;
+    int x, y;            // the press
+    std::string report;
+};
 
-    START(board, "board_pick", demo::Options{.stdoutPty = false});
-    board.click(1, 50, 50);
-    demo::expectCleanEscape(board);
-    EXPECT_EQ(board.output(), "hits = 1\n"
-                              " number of names for this hit = 2\n"
-                              "  z1 is 1; z2 is 1\n"
-                              "   names are 1 1 \n");
+void PrintTo(const PipeCase &c, std::ostream *os) { *os << c.program; }
+
+class ReportsThroughAPipe : public ::testing::TestWithParam<PipeCase> {};
+
+TEST_P(ReportsThroughAPipe, ArriveAsTheyHappenAndOutliveAnInterrupt)
+{
+    const PipeCase &c = GetParam();
+    START(app, c.program, demo::Options{.stdoutPty = false});
+    app.click(1, c.x, c.y);
+    EXPECT_TRUE(demo::outputIs(app, c.report));   // before any exit
+    app.signal(SIGINT);
+    EXPECT_EQ(app.waitExit(), demo::killedBy(SIGINT));
+    EXPECT_EQ(app.output(), c.report);
+
+    START(again, c.program, demo::Options{.stdoutPty = false});
+    again.click(1, c.x, c.y);
+    again.click(1, c.x, c.y);
+    demo::expectCleanEscape(again);
+    EXPECT_EQ(again.output(), c.report + c.report);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ReportsThroughAPipe, ::testing::Values(
+    PipeCase{"overlap_pick", 100, 100, kCentreReport},
+    PipeCase{"board_pick", 50, 50, "hits = 1\n number of names for this hit = 2\n  z1 is 1; z2 is 1\n   names are 1 1 \n"}),
+    [](const ::testing::TestParamInfo<PipeCase> &i) { return std::string(i.param.program); });
 
 // One board_pick record for square (column i, row j).
 std::string squareRecord(int i, int j)
