@@ -39,6 +39,27 @@ inline Options launch(const std::string &name, Options opts = Options())
     demo::App app(name, demo::launch(name __VA_OPT__(, ) __VA_ARGS__));                        \
     ASSERT_TRUE(app.ready()) << "no picture; standard error: " << app.errors()
 
+// A view of a scene plane: scene x from `left` and y from `bottom`, `perUnit` pixels a unit,
+// in a picture read from the top-left, as glOrtho or gluOrtho2D set it up.
+struct View {
+    double left, bottom, perUnit;
+    Point pixel(double x, double y, int height) const
+    {
+        return Point{(int)((x - left) * perUnit), height - 1 - (int)((y - bottom) * perUnit)};
+    }
+    bool shows(const Image &img, double x, double y) const
+    {
+        Point p = pixel(x, y, img.height);
+        return p.x >= 0 && p.y >= 0 && p.x < img.width && p.y < img.height;
+    }
+    // The colour at scene point (x, y), which must lie in the picture.
+    Rgb at(const Image &img, double x, double y) const
+    {
+        Point p = pixel(x, y, img.height);
+        return img.at(p.x, p.y);
+    }
+};
+
 inline ::testing::AssertionResult noPicture(const Image &img)
 {
     return ::testing::AssertionFailure()

@@ -25,8 +25,7 @@ int channelNear(const Image &img, double degrees, double radius, int channel)
     int best = 0;
     for (int dy = -2; dy <= 2; dy++)
         for (int dx = -2; dx <= 2; dx++) {
-            Rgb p = img.at(cx + dx, cy + dy);
-            int v = channel == 1 ? p.g : channel == 2 ? p.b : p.r;
+            int v = img.at(cx + dx, cy + dy)[channel];
             best = v > best ? v : best;
         }
     return best;

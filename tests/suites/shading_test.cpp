@@ -21,15 +21,13 @@ struct Calibration {
     double expect(int probe, double d) const { return zero[probe] + d / 0.5 * (half[probe] - zero[probe]); }
 };
 
-int channel(Rgb p, int c) { return c == 0 ? p.r : c == 1 ? p.g : p.b; }
-
 // Every probe shows the diffuse colour `want` through the calibrated model.
 ::testing::AssertionResult diffuseIs(const Image &img, const Calibration &cal, const double want[3])
 {
     for (int i = 0; i < 4; i++)
         for (int c = 0; c < 3; c++) {
             double e = cal.expect(i, want[c]);
-            int got = channel(img.at(kProbe[i][0], kProbe[i][1]), c);
+            int got = img.at(kProbe[i][0], kProbe[i][1])[c];
             if (fabs(got - e) > 3)
                 return demo::pictureHolds(img, false, "channel " + std::to_string(c) + " at probe " +
                                           std::to_string(i) + " is " + std::to_string(got) +
@@ -144,75 +142,90 @@ TEST(OrbitLight, EachPressMovesTheLightDownTheCentreLine)
 // ---- list_row: 650 x 50 shows x 0..26 and y -0.5..1.5, 25 pixels a unit. GLUT draws once
 // after each reshape, and again for an expose that reaches it after that drawing (at start this
 // depends on timing). A shrinking resize with the contents kept exposes nothing, so it is
-// followed by exactly one drawing.
+// followed by one drawing; some GLUTs (freeglut on Debian 13, under load) draw once more right
+// after it, which shows the second picture.
+
+const demo::View kRowView{0.0, -0.5, 25};
 
 bool red(Rgb p) { return p.r > 200 && p.g < 20 && p.b < 20; }
 
-// A point of the view, with the given pixels per unit and the view's bottom bound.
-Rgb viewAt(const Image &img, double x, double y, double perUnit, double bottom = -0.5)
-{
-    return img.at((int)(x * perUnit), img.height - 1 - (int)((y - bottom) * perUnit));
-}
-
 // The one-pixel line at y = 0.5 lies on the boundary between two pixel rows; either may be lit.
-bool lineAt(const Image &img, double x, double perUnit)
+bool lineAt(const Image &img, double x, const demo::View &v = kRowView)
 {
-    return red(viewAt(img, x, 0.5, perUnit)) || red(viewAt(img, x, 0.5 - 0.5 / perUnit, perUnit));
+    return v.shows(img, x, 0.5) && (red(v.at(img, x, 0.5)) || red(v.at(img, x, 0.5 - 0.5 / v.perUnit)));
 }
 
 // What is wrong with the picture as ten triangles from `from` and the line from from + 15,
 // as far as the view reaches; empty when nothing is.
-std::string rowProblem(const Image &img, double from, double perUnit)
+std::string rowProblem(const Image &img, double from, const demo::View &v = kRowView)
 {
-    double width = img.width / perUnit;
     if (img.count([](Rgb p) { return p.g > 10; }))
         return "green in the picture";
     for (int k = 0; k < 10; k++) {
         double x = from + 1.5 * k;
-        if (x + 0.25 < width && !red(viewAt(img, x + 0.25, 0.25, perUnit)))
+        if (v.shows(img, x + 0.25, 0.25) && !red(v.at(img, x + 0.25, 0.25)))
             return "no triangle at x = " + std::to_string(x);
-        if (x + 1.2 < width && red(viewAt(img, x + 1.2, 0.25, perUnit)))
+        if (v.shows(img, x + 1.2, 0.25) && red(v.at(img, x + 1.2, 0.25)))
             return "no gap after x = " + std::to_string(x);
     }
-    for (double x = from + 15.2; x < width; x += 1.0)
-        if (!lineAt(img, x, perUnit))
+    for (double x = from + 15.2; v.shows(img, x, 0.5); x += 1.0)
+        if (!lineAt(img, x, v))
             return "no line at x = " + std::to_string(x);
-    if (from > 0 && lineAt(img, from - 0.6, perUnit))
+    if (from > 0 && lineAt(img, from - 0.6, v))
         return "red before the row";
     return "";
 }
 
-::testing::AssertionResult rowAt(const Image &img, double from, double perUnit)
+::testing::AssertionResult rowAt(const Image &img, double from, const demo::View &v = kRowView)
 {
-    std::string problem = rowProblem(img, from, perUnit);
+    std::string problem = rowProblem(img, from, v);
     return demo::pictureHolds(img, problem.empty(), problem + " for a row from " + std::to_string(from));
+}
+
+// Reshapes the window to w x h, keeping its contents, and returns the first picture. One or
+// two drawings may follow a reshape; the second shows the row 15 units on, and the reshape is
+// then made again (up to five times). Any other picture fails.
+Image firstPictureAfterReshape(App &app, int w, int h, const demo::View &v = kRowView)
+{
+    app.keepContentsOnResize();
+    for (int attempt = 0; attempt < 5; attempt++) {
+        if (attempt > 0 || app.windowSize().width == w)
+            app.resize(w + 1, h);
+        app.resize(w, h);
+        Image img = app.settled();
+        if (rowProblem(img, 0, v).empty())
+            return img;
+        if (!rowProblem(img, 15, v).empty()) {
+            ADD_FAILURE() << "after a reshape to " << w << " x " << h << ": " << rowProblem(img, 0, v)
+                          << " for the first row, " << rowProblem(img, 15, v) << " for the second";
+            return img;
+        }
+    }
+    ADD_FAILURE() << "five reshapes to " << w << " x " << h << " each drew twice";
+    return Image{};
 }
 
 TEST(ListRow, RedrawsWithoutAReshapeMoveTheRowOn)
 {
     START(app, "list_row");
     Image start = app.settled();
-    EXPECT_TRUE(demo::pictureHolds(start, rowProblem(start, 0, 25).empty() ||
-                                              rowProblem(start, 15, 25).empty(),
+    EXPECT_TRUE(demo::pictureHolds(start, rowProblem(start, 0).empty() || rowProblem(start, 15).empty(),
                                    "the start picture is neither the first nor the second row"));
-    app.keepContentsOnResize();
-    app.resize(649, 50);   // a reshape resets the matrix: the first picture
-    Image first = app.settled();
-    EXPECT_TRUE(rowAt(first, 0, 25));
-    EXPECT_TRUE(lineAt(first, 25.8, 25));   // the line reaches the right edge
-    EXPECT_FALSE(lineAt(first, 14.6, 25));  // and starts at 15
+    Image first = firstPictureAfterReshape(app, 649, 50);   // a reshape resets the matrix
+    EXPECT_TRUE(rowAt(first, 0));
+    EXPECT_TRUE(lineAt(first, 25.8));    // the line reaches the right edge
+    EXPECT_FALSE(lineAt(first, 14.6));   // and starts at 15
     app.keys("arxq1 ");   // no redraw: the next expose shows the second picture, not the third
     app.expose();
     Image second = app.waitChange(first);
-    EXPECT_TRUE(rowAt(second, 15, 25));
-    EXPECT_FALSE(lineAt(second, 15.9, 25));   // the line now starts beyond the view
+    EXPECT_TRUE(rowAt(second, 15));
+    EXPECT_FALSE(lineAt(second, 15.9));   // the line now starts beyond the view
     app.expose();
     Image third = app.waitChange(second);
     EXPECT_TRUE(demo::pictureHolds(third, third.allBlack(), "the third picture is not black"));
-    app.resize(600, 50);   // reshaped again: the first picture for the new shape
-    Image again = app.settled();
-    EXPECT_TRUE(rowAt(again, 0, 25));
-    EXPECT_TRUE(lineAt(again, 23.8, 25));
+    Image again = firstPictureAfterReshape(app, 600, 50);   // the first picture for the new shape
+    EXPECT_TRUE(rowAt(again, 0));
+    EXPECT_TRUE(lineAt(again, 23.8));
     demo::expectCleanEscape(app);
     EXPECT_EQ(app.output(), "");
 }
@@ -220,22 +233,20 @@ TEST(ListRow, RedrawsWithoutAReshapeMoveTheRowOn)
 TEST(ListRow, SquareWindowShowsTheFirstTriangleWholeAndNoLine)
 {
     START(app, "list_row");
-    app.keepContentsOnResize();
-    app.resize(50, 50);   // x 0..2, y -0.5..1.5, 25 pixels a unit
-    Image img = app.settled();
+    Image img = firstPictureAfterReshape(app, 50, 50);   // x 0..2, y -0.5..1.5
     for (auto [x, y] : std::vector<std::pair<double, double>>{{0.2, 0.1}, {0.1, 0.8}, {0.8, 0.1}, {1.9, 0.1}})
-        EXPECT_TRUE(demo::pictureHolds(img, red(viewAt(img, x, y, 25)),
+        EXPECT_TRUE(demo::pictureHolds(img, red(kRowView.at(img, x, y)),
                                        "no red at " + std::to_string(x) + ", " + std::to_string(y)));
-    EXPECT_FALSE(red(viewAt(img, 1.2, 0.1, 25)));   // the gap between the first two
-    EXPECT_FALSE(lineAt(img, 1.2, 25));              // and no line
+    EXPECT_FALSE(red(kRowView.at(img, 1.2, 0.1)));   // the gap between the first two
+    EXPECT_FALSE(lineAt(img, 1.2));                   // and no line
     EXPECT_EQ(img.count(red), img.count([](Rgb p) { return p.r > 0; }));
-    app.resize(30, 50);   // tall: x 0..2 again, y from -0.5 * 5 / 3 to 1.5 * 5 / 3
-    Image tall = app.settled();
-    const double bottom = -0.5 * 50 / 30;
-    EXPECT_TRUE(red(viewAt(tall, 0.2, 0.1, 15, bottom)));
-    EXPECT_TRUE(red(viewAt(tall, 1.9, 0.1, 15, bottom)));
-    EXPECT_FALSE(red(viewAt(tall, 1.2, 0.1, 15, bottom)));
-    EXPECT_FALSE(red(viewAt(tall, 0.2, 1.1, 15, bottom)));   // above the triangles
+    // Tall: x 0..2 again, 15 pixels a unit, y from -0.5 * 5 / 3 to 1.5 * 5 / 3.
+    const demo::View tallView{0.0, -0.5 * 50 / 30, 15};
+    Image tall = firstPictureAfterReshape(app, 30, 50, tallView);
+    EXPECT_TRUE(red(tallView.at(tall, 0.2, 0.1)));
+    EXPECT_TRUE(red(tallView.at(tall, 1.9, 0.1)));
+    EXPECT_FALSE(red(tallView.at(tall, 1.2, 0.1)));
+    EXPECT_FALSE(red(tallView.at(tall, 0.2, 1.1)));   // above the triangles
 }
 
 // ---- shaded_triangle: 500 x 500 shows 0..30 in both directions.
@@ -249,17 +260,17 @@ Rgb gouraud(double x, double y)
 
 ::testing::AssertionResult triangleAt(const Image &img)
 {
-    const double perUnit = 500 / 30.0;
+    const demo::View view{0.0, 0.0, 500 / 30.0};
     const double inside[][2] = {{5.2, 5.2}, {24.6, 5.2}, {5.2, 24.6}, {14.8, 14.8},
                                 {11.67, 11.67}, {8, 17}, {20, 7}};
     for (auto &p : inside) {
-        Rgb got = viewAt(img, p[0], p[1], perUnit, 0.0), want = gouraud(p[0], p[1]);
+        Rgb got = view.at(img, p[0], p[1]), want = gouraud(p[0], p[1]);
         if (!demo::near(got, want, 6))
             return demo::pictureHolds(img, false, "at (" + std::to_string(p[0]) + ", " +
                                       std::to_string(p[1]) + ") " + str(got) + ", expected " + str(want));
     }
     for (auto &p : std::vector<std::pair<double, double>>{{2, 2}, {20, 20}, {4.5, 15}, {15, 4.5}, {28, 28}})
-        if (viewAt(img, p.first, p.second, perUnit, 0.0) != Rgb{0, 0, 0})
+        if (view.at(img, p.first, p.second) != Rgb{0, 0, 0})
             return demo::pictureHolds(img, false, "not black outside the triangle");
     return ::testing::AssertionSuccess();
 }
