@@ -18,6 +18,11 @@ namespace demo {
 // The default tolerance of a channel comparison, in 8-bit levels: two correct GLs may round a
 // colour conversion or an interpolation differently by this much, as GL conformance tests allow.
 constexpr int kTolerance = 3;
+// The same program drawing the same state again, the same way: every pixel identical.
+constexpr int kExact = 0;
+// The same state reached another way (a full cycle of presses, a redraw after a resize): the
+// float state may differ in its last bits, so a level of rounding either way.
+constexpr int kSameState = 1;
 
 struct Rgb {
     int r, g, b;

@@ -91,7 +91,7 @@ TEST_P(AccumScene, AnExposeRedrawsTheSamePicture)
     app.expose();
     app.expose();
     Image again = app.settled();
-    EXPECT_TRUE(demo::samePicture(again, first, 1));
+    EXPECT_TRUE(demo::samePicture(again, first, demo::kSameState));
     demo::expectCleanEscape(app);
     EXPECT_EQ(app.output(), "");
 }

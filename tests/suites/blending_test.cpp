@@ -88,7 +88,9 @@ TEST(SmoothLines, StartsSmoothedAndTheKeyTogglesPlainLines)
     Image smooth = app.settled();
     EXPECT_TRUE(linesAt(smooth, 135, 45));   // green from top-left, blue from top-right
     EXPECT_TRUE(demo::pictureHolds(smooth, partialPixels(smooth) > 100, "lines not smoothed"));
-    EXPECT_TRUE(demo::colourAt(smooth, 100, 100, rgb(0, 0, 1), 30));  // blue is drawn on top
+    // Blue is drawn on top; its smoothed coverage there is not quite whole, so up to 30 levels
+    // of the green beneath show through.
+    EXPECT_TRUE(demo::colourAt(smooth, 100, 100, rgb(0, 0, 1), 30));
 
     app.key('a');
     Image plain = app.waitChange(smooth);
@@ -157,7 +159,7 @@ TEST(MaskedBlend, AnimationExchangesTheDepthsAndRunsToItsEndByItself)
                                start.at(kSphereOnly[0], kSphereOnly[1])));
     EXPECT_TRUE(demo::colourAt(end, kCubeOnly[0], kCubeOnly[1],
                                start.at(kCubeOnly[0], kCubeOnly[1])));
-    EXPECT_TRUE(demo::samePicture(app.settled(), end, 0));   // it has stopped
+    EXPECT_TRUE(demo::samePicture(app.settled(), end, demo::kExact));   // it has stopped
 
     app.key('r');   // still: back to the start positions, and still again
     Image reset = app.waitChange(end);
@@ -237,6 +239,7 @@ void cornerPixel(double x, double y, double z, int w, int h, double *px, double 
                 &vx, &vy);
     cornerPixel(0, 0, 0, img.width, img.height, &cx, &cy);
     int x = (int)lround(vx + (cx - vx) * 0.07), y = (int)lround(vy + (cy - vy) * 0.07);
+    // 7% of the way in, the smooth shading has mixed in up to 45 levels of the other corners.
     return demo::colourAt(img, x, y, rgb(n & 1, n >> 1 & 1, n >> 2 & 1), 45);
 }
 
@@ -281,17 +284,18 @@ TEST(BlendOrder, OverlapColourDependsOnTheDrawingOrder)
 {
     START(app, "blend_order");
     Image start = app.settled();
+    // Two blend steps, each rounding to 8 bits: 2 levels at most.
     EXPECT_TRUE(demo::colourAt(start, 100, 100, rgb(0.1875, 0.9375, 0.75), 2));
     EXPECT_TRUE(demo::colourAt(start, 40, 100, kYellow, 2));
     EXPECT_TRUE(demo::colourAt(start, 160, 100, kCyan, 2));
-    EXPECT_TRUE(demo::colourAt(start, 100, 10, rgb(0, 0, 0), 0));
+    EXPECT_TRUE(demo::colourAt(start, 100, 10, rgb(0, 0, 0), demo::kExact));
     app.key('t');
     Image swapped = app.waitChange(start);
     EXPECT_TRUE(demo::colourAt(swapped, 100, 100, rgb(0.75, 0.9375, 0.1875), 2));
     EXPECT_TRUE(demo::colourAt(swapped, 40, 100, kYellow, 2));
     EXPECT_TRUE(demo::colourAt(swapped, 160, 100, kCyan, 2));
     app.key('T');
-    EXPECT_TRUE(demo::samePicture(app.waitChange(swapped), start, 0));
+    EXPECT_TRUE(demo::samePicture(app.waitChange(swapped), start, demo::kExact));
     demo::expectCleanEscape(app);
 }
 

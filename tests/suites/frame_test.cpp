@@ -35,6 +35,11 @@ struct FitCase {
     double el, er, eb, et;   // expected view
 };
 
+void PrintTo(const FitCase &c, std::ostream *os)
+{
+    *os << c.w << " x " << c.h << " window, base [" << c.l << ", " << c.r << "] x [" << c.b << ", " << c.t << "]";
+}
+
 class AspectFit : public ::testing::TestWithParam<FitCase> {};
 
 void expectView(const FitCase &c, double zNear, double zFar)

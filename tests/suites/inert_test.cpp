@@ -45,7 +45,7 @@ TEST_P(Inert, UnboundInputChangesNothing)
         fresh.report = app.output();
         demo::expectCleanEscape(app);
     }
-    EXPECT_TRUE(demo::samePicture(given.picture, fresh.picture, 0));
+    EXPECT_TRUE(demo::samePicture(given.picture, fresh.picture, demo::kExact));
     EXPECT_EQ(given.report, fresh.report);
 }
 

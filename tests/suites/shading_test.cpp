@@ -136,7 +136,7 @@ TEST(OrbitLight, EachPressMovesTheLightDownTheCentreLine)
             EXPECT_GT(y, 250 + 250 * 1.125 / tan(20 * M_PI / 180) / 5 + 10);
         }
     }
-    EXPECT_TRUE(demo::samePicture(last, start, 1));
+    EXPECT_TRUE(demo::samePicture(last, start, demo::kSameState));
 }
 
 // ---- list_row: 650 x 50 shows x 0..26 and y -0.5..1.5, 25 pixels a unit. GLUT draws once
@@ -265,6 +265,8 @@ Rgb gouraud(double x, double y)
                                 {11.67, 11.67}, {8, 17}, {20, 7}};
     for (auto &p : inside) {
         Rgb got = view.at(img, p[0], p[1]), want = gouraud(p[0], p[1]);
+        // 6 levels, twice the default: the point falls somewhere in its pixel, and the
+        // interpolation rounds in its own way.
         if (!demo::near(got, want, 6))
             return demo::pictureHolds(img, false, "at (" + std::to_string(p[0]) + ", " +
                                       std::to_string(p[1]) + ") " + str(got) + ", expected " + str(want));
@@ -280,9 +282,9 @@ TEST(ShadedTriangle, InterpolatesTheCornerColoursAcrossTheTriangle)
     START(app, "shaded_triangle");
     Image img = app.settled();
     EXPECT_TRUE(triangleAt(img));
-    EXPECT_TRUE(demo::colourAt(img, 84, 415, rgb(1, 0, 0), 8));   // corners all but pure
+    EXPECT_TRUE(demo::colourAt(img, 84, 415, rgb(1, 0, 0), 8));   // a pixel from the corner: all but pure
     app.expose();
-    EXPECT_TRUE(demo::samePicture(app.settled(), img, 1));
+    EXPECT_TRUE(demo::samePicture(app.settled(), img, demo::kSameState));
     demo::expectCleanEscape(app);
     EXPECT_EQ(app.output(), "");
 }

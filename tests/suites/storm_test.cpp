@@ -142,7 +142,7 @@ TEST_P(Storm, ProgramSurvivesRandomInput)
     EXPECT_EQ(after.width, startSize.width);
     EXPECT_TRUE(demo::pictureHolds(after, !after.allBlack(), "blank after the storm"));
     if (c.stateless) {
-        EXPECT_TRUE(demo::samePicture(after, start, 1));
+        EXPECT_TRUE(demo::samePicture(after, start, demo::kSameState));
     }
 
     app.escape();
