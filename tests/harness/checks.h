@@ -12,6 +12,9 @@
 
 namespace demo {
 
+// How GoogleTest shows an exit in a failed comparison.
+inline void PrintTo(const Exit &e, std::ostream *os) { *os << e.describe(); }
+
 // In the suites a wait that runs out is a failed assertion of the test that waited.
 inline const bool kTimeoutsFail = (setTimeoutReporter([](const std::string &m) { ADD_FAILURE() << m; }), true);
 

@@ -9,37 +9,40 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <png.h>
 #include <poll.h>
 #include <pty.h>
-#include <map>
-#include <ostream>
-#include <set>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 namespace demo {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-Clock::time_point deadline(double seconds)
+// Seconds on a monotonic clock. (The waits below poll at a few milliseconds; <chrono> and
+// <thread> would double this file's compile time, which ./demos run waits for.)
+double now()
 {
-    return Clock::now() + std::chrono::milliseconds((long)(seconds * 1000));
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + t.tv_nsec / 1e9;
 }
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+double deadline(double seconds) { return now() + seconds; }
+
+void pause(int ms)
+{
+    timespec t{ms / 1000, (long)(ms % 1000) * 1000000L};
+    nanosleep(&t, nullptr);
+}
 
 int ignoreXErrors(::Display *, XErrorEvent *) { return 0; }
 
@@ -173,24 +176,6 @@ void setTimeoutReporter(std::function<void(const std::string &)> report) { repor
 
 void reportProblem(const std::string &message) { reporter()(message); }
 
-Rgb rgb(double r, double g, double b)
-{
-    return Rgb{(int)(r * 255 + 0.5), (int)(g * 255 + 0.5), (int)(b * 255 + 0.5)};
-}
-
-int channelDifference(Rgb a, Rgb b)
-{
-    return std::max({abs(a.r - b.r), abs(a.g - b.g), abs(a.b - b.b)});
-}
-
-bool near(Rgb a, Rgb b, int tolerance) { return channelDifference(a, b) <= tolerance; }
-
-std::string str(Rgb c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-           ")";
-}
-
 std::string Exit::describe() const
 {
     switch (kind) {
@@ -209,116 +194,6 @@ std::string Exit::describe() const
 Exit exitedWith(int status) { return Exit{Exit::Exited, status, 0}; }
 
 Exit killedBy(int signal) { return Exit{Exit::Signalled, signal, 0}; }
-
-void PrintTo(const Exit &e, std::ostream *os) { *os << e.describe(); }
-
-bool Image::allBlack() const
-{
-    for (const Rgb &p : pixels)
-        if (p.r || p.g || p.b)
-            return false;
-    return true;
-}
-
-int Image::count(const std::function<bool(Rgb)> &pred) const
-{
-    int n = 0;
-    for (const Rgb &p : pixels)
-        n += pred(p) ? 1 : 0;
-    return n;
-}
-
-int Image::distinctColours() const
-{
-    std::set<int> seen;
-    for (const Rgb &p : pixels)
-        seen.insert(p.r << 16 | p.g << 8 | p.b);
-    return (int)seen.size();
-}
-
-int Image::diff(const Image &other, int tolerance) const
-{
-    if (width != other.width || height != other.height)
-        return width * height > other.width * other.height ? width * height
-                                                            : other.width * other.height;
-    int n = 0;
-    for (size_t i = 0; i < pixels.size(); i++)
-        n += near(pixels[i], other.pixels[i], tolerance) ? 0 : 1;
-    return n;
-}
-
-Image Image::crop(int x, int y, int w, int h) const
-{
-    Image part;
-    part.width = w;
-    part.height = h;
-    for (int j = 0; j < h; j++)
-        for (int i = 0; i < w; i++)
-            part.pixels.push_back(at(x + i, y + j));
-    return part;
-}
-
-bool Image::save(const std::string &path) const
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row((size_t)width * 3);
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) {
-            Rgb p = at(x, y);
-            row[x * 3] = (png_byte)p.r;
-            row[x * 3 + 1] = (png_byte)p.g;
-            row[x * 3 + 2] = (png_byte)p.b;
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    fclose(f);
-    return true;
-}
-
-bool Image::load(const std::string &path)
-{
-    png_image img;
-    memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str()))
-        return false;
-    img.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> data(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, data.data(), 0, nullptr))
-        return false;
-    width = (int)img.width;
-    height = (int)img.height;
-    pixels.resize((size_t)width * height);
-    for (size_t i = 0; i < pixels.size(); i++)
-        pixels[i] = Rgb{data[i * 3], data[i * 3 + 1], data[i * 3 + 2]};
-    return true;
-}
-
-std::string Image::saveArtifact(const std::string &tag) const
-{
-    static std::map<std::string, int> used;   // a tag saved again in this process gets -2, -3...
-    const char *dir = getenv("DEMO_ARTIFACTS");
-    std::string base = dir && *dir ? dir : "test-pictures";
-    mkdir(base.c_str(), 0755);
-    int n = ++used[tag];
-    std::string path = base + "/" + tag + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
-    return save(path) ? path : "(could not write " + path + ")";
-}
 
 std::string displayName() { return server().name; }
 
@@ -444,7 +319,7 @@ bool App::ready(double seconds)
                        "\" appeared");
             return false;
         }
-        if (Clock::now() > end) {
+        if (now() > end) {
             timedOut("no window titled \"" + title_ + "\" appeared", seconds);
             return false;
         }
@@ -490,7 +365,7 @@ Image App::settled(double seconds)
     Image last = capture();
     int same = 0;
     while (same < 2) {
-        if (Clock::now() > end) {
+        if (now() > end) {
             timedOut("the picture did not settle (three alike, 30 ms apart)", seconds, &last);
             break;
         }
@@ -509,12 +384,12 @@ Image App::waitPicture(const std::function<bool(const Image &)> &pred, const std
     for (;;) {
         Image img = capture();
         if (!img.empty() && pred(img)) {
-            double left = std::chrono::duration<double>(end - Clock::now()).count();
+            double left = end - now();
             img = settled(left > 1 ? left : 1);
             if (pred(img) || !img.problem.empty())
                 return img;
         }
-        if (Clock::now() > end || !alive()) {
+        if (now() > end || !alive()) {
             timedOut("awaited " + what + ", which did not come" +
                          (alive() ? "" : " (the program " + exit_.describe() + ")"),
                      seconds, &img);
@@ -633,7 +508,7 @@ bool App::resize(int w, int h)
         Size s = windowSize();
         if (s.width == w && s.height == h)
             break;
-        if (Clock::now() > end) {
+        if (now() > end) {
             timedOut("the window did not become " + std::to_string(w) + " x " + std::to_string(h) +
                          " (it is " + std::to_string(s.width) + " x " + std::to_string(s.height) + ")",
                      seconds);
@@ -685,7 +560,7 @@ bool App::waitOutput(const std::function<bool(const std::string &)> &pred, doubl
             pump();
             return pred(out_);
         }
-        if (Clock::now() > end)
+        if (now() > end)
             return false;
         pollfd p{outFd_, POLLIN, 0};
         poll(&p, 1, 5);
@@ -702,7 +577,7 @@ Exit App::waitExit(double seconds)
 {
     auto end = deadline(seconds);
     while (alive()) {
-        if (Clock::now() > end)
+        if (now() > end)
             return Exit{Exit::TimedOut, 0, seconds};
         pause(2);
     }

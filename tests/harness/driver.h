@@ -92,7 +92,6 @@ struct Exit {
 };
 Exit exitedWith(int status);
 Exit killedBy(int signal);
-void PrintTo(const Exit &e, std::ostream *os);
 
 struct Point { int x = 0, y = 0; };
 struct Size { int width = 0, height = 0; };
