@@ -210,7 +210,8 @@ std::string programPath(const std::string &name)
 App::App(const std::string &name, Options opts) : name_(name)
 {
     Server &s = server();
-    std::string path = programPath(name);
+    std::string path = opts.executable.empty() ? programPath(name) : opts.executable;
+    exposeChild_ = opts.exposeChild;
     std::string argv0 = !opts.launcher.empty() ? path : opts.argv0.empty() ? name : opts.argv0;
     title_ = opts.title.empty() ? argv0 : opts.title;
 
@@ -523,7 +524,13 @@ void App::expose()
 {
     if (!findWindow())
         return;
-    XClearArea(dpy(), window_, 0, 0, 0, 0, True);
+    Window target = window_, root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (exposeChild_ && XQueryTree(dpy(), window_, &root, &parent, &children, &n) && n > 0)
+        target = children[0];
+    if (children)
+        XFree(children);
+    XClearArea(dpy(), target, 0, 0, 0, 0, True);
     XSync(dpy(), False);
 }
 

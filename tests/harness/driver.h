@@ -53,6 +53,8 @@ struct Image {
     int diff(const Image &other, int tolerance = kTolerance) const;
     // The w x h part with its top-left corner at (x, y), which must lie inside the picture.
     Image crop(int x, int y, int w, int h) const;
+    // The picture scaled to w x h, each pixel taken from the nearest one.
+    Image scaled(int w, int h) const;
     bool save(const std::string &path) const;
     bool load(const std::string &path);
     // Writes the picture under the test artifact folder as TAG.png (TAG-2.png and so on when
@@ -80,6 +82,10 @@ struct Options {
     // program's path is appended and is then the invocation name.
     std::vector<std::string> launcher = {};
     std::vector<std::string> env = {};  // NAME=value settings added to the program's environment
+    std::string executable = {};  // the file to run; default: the built program of that name
+    // Exposes go to the window's first child, where a window system draws GL into a child
+    // window of its own (Wine does).
+    bool exposeChild = false;
 };
 
 // How a process ended, or that it has not.
@@ -149,6 +155,7 @@ private:
     void timedOut(const std::string &what, double seconds, Image *img = nullptr);
 
     std::string name_, title_;
+    bool exposeChild_ = false;
     pid_t pid_ = -1;
     int outFd_ = -1, errFd_ = -1;
     std::string out_, err_;

@@ -76,6 +76,17 @@ Image Image::crop(int x, int y, int w, int h) const
     return part;
 }
 
+Image Image::scaled(int w, int h) const
+{
+    Image out;
+    out.width = w;
+    out.height = h;
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++)
+            out.pixels.push_back(at((int)((i + 0.5) * width / w), (int)((j + 0.5) * height / h)));
+    return out;
+}
+
 bool Image::save(const std::string &path) const
 {
     FILE *f = fopen(path.c_str(), "wb");
