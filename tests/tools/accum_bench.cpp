@@ -1,6 +1,8 @@
 // Times one redraw of an accumulation demo (its own display: eight passes and the accumulation
-// buffer) against a single pass of the same scene, in a 250 x 250 window on a private display,
-// and prints the ratio. Built once per program, with that program's source compiled in.
+// buffer, or the sums in memory where the window has none or DEMO_ACCUM=memory asks for them)
+// against a single pass of the same scene, in a 250 x 250 window on a private display, and
+// prints the ratio. Built once per program, with that program's source compiled in.
+#include "accum_buffer.h"
 #include "driver.h"
 #include "scene.h"
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 void display(void);
@@ -38,7 +41,7 @@ int main(int argc, char **argv)
 {
     setenv("DISPLAY", demo::displayName().c_str(), 1);
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH);
+    accumInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH);
     glutInitWindowSize(250, 250);
     glutCreateWindow(PROGRAM_NAME);
     init();
@@ -46,7 +49,11 @@ int main(int argc, char **argv)
     display();
     const int runs = argc > 1 ? atoi(argv[1]) : 200;
     double eight = medianMs(display, runs), one = medianMs(onePass, runs);
-    printf("%s, 250 x 250, median of %d: redraw %.3f ms, single pass %.3f ms, ratio %.2f\n",
-           PROGRAM_NAME, runs, eight, one, eight / one);
+    GLint bits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
+    const char *how = getenv("DEMO_ACCUM");
+    bool memory = bits == 0 || (how && std::string(how) == "memory");
+    printf("%s, 250 x 250, sums %s, median of %d: redraw %.3f ms, single pass %.3f ms, ratio %.2f\n",
+           PROGRAM_NAME, memory ? "in memory" : "in the accumulation buffer", runs, eight, one, eight / one);
     return 0;
 }
