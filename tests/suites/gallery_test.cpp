@@ -108,7 +108,11 @@ TEST(ProgramTable, AgreesWithTheSourcesAndTheGallery)
             << "programs.txt lists " << p.name << " in " << p.folder << "/, which has no " << p.name << ".cpp";
         for (const demo::Picture &pic : p.pictures)
             pictures.insert(p.name + "-" + pic.state + ".png");
-        EXPECT_TRUE(pictures.count(p.name + "-" + p.thumbnail + ".png")) << p.name << ": no picture " << p.thumbnail;
+        if (p.pictures.empty())
+            ADD_FAILURE() << "programs.txt gives " << p.name << " no picture lines";
+        else
+            EXPECT_TRUE(pictures.count(p.name + "-" + p.thumbnail + ".png"))
+                << "programs.txt: " << p.name << "'s thumbnail " << p.thumbnail << " is none of its pictures";
     }
     for (const char *folder : {"selection", "accum", "blending", "shading"})
         for (const std::string &f : filesIn(demo::sourceDir() + "/" + folder, ".cpp"))
