@@ -433,23 +433,18 @@ void App::move(int x, int y)
     XSync(dpy(), False);
 }
 
-void App::press(int button, int x, int y)
+void App::button(int button, bool down, int x, int y)
 {
     move(x, y);
     if (!window_)
         return;
-    XTestFakeButtonEvent(dpy(), button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy(), button, down, CurrentTime);
     XSync(dpy(), False);
 }
 
-void App::release(int button, int x, int y)
-{
-    move(x, y);
-    if (!window_)
-        return;
-    XTestFakeButtonEvent(dpy(), button, False, CurrentTime);
-    XSync(dpy(), False);
-}
+void App::press(int button, int x, int y) { this->button(button, true, x, y); }
+
+void App::release(int button, int x, int y) { this->button(button, false, x, y); }
 
 void App::click(int button, int x, int y)
 {

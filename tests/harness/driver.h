@@ -151,6 +151,7 @@ public:
 
 private:
     void pump();
+    void button(int button, bool down, int x, int y);
     unsigned long findWindow();
     void timedOut(const std::string &what, double seconds, Image *img = nullptr);
 

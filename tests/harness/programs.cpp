@@ -39,22 +39,20 @@ std::vector<Program> readTable()
         Program &p = table.back();
         size_t space = line.find(' ');
         std::string field = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
-        if (field == "folder")
-            p.folder = value;
-        else if (field == "title")
-            p.title = value;
-        else if (field == "shows")
-            p.shows = value;
-        else if (field == "keys")
-            p.keys = value;
-        else if (field == "prints")
-            p.prints = value;
-        else if (field == "stateless")
+        static const std::pair<const char *, std::string Program::*> text[] = {
+            {"folder", &Program::folder}, {"title", &Program::title},   {"shows", &Program::shows},
+            {"keys", &Program::keys},     {"prints", &Program::prints}, {"shape", &Program::shape},
+            {"thumbnail", &Program::thumbnail}};
+        bool known = false;
+        for (const auto &[name, member] : text)
+            if (field == name) {
+                p.*member = value;
+                known = true;
+            }
+        if (known)
+            continue;
+        if (field == "stateless")
             p.stateless = true;
-        else if (field == "shape")
-            p.shape = value;
-        else if (field == "thumbnail")
-            p.thumbnail = value;
         else if (field == "picture") {
             size_t bar = value.find(" | ");
             if (bar == std::string::npos)
