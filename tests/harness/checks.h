@@ -18,14 +18,19 @@ inline void PrintTo(const Exit &e, std::ostream *os) { *os << e.describe(); }
 // In the suites a wait that runs out is a failed assertion of the test that waited.
 inline const bool kTimeoutsFail = (setTimeoutReporter([](const std::string &m) { ADD_FAILURE() << m; }), true);
 
-// The current test's name, for the files its failures write: Suite.Test, "/" made "_".
+// The current test's name, for the files its failures write: Suite.Test or, for a case of a
+// table, Suite.Test.case (Storm.ProgramSurvivesRandomInput.list_row), then -STATE.
 inline std::string artifactTag(const std::string &state = "")
 {
     const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string tag = t ? std::string(t->test_suite_name()) + "." + t->name() : "picture";
-    for (char &c : tag)
-        if (c == '/')
-            c = '_';
+    std::string tag = "picture";
+    if (t) {
+        std::string suite = t->test_suite_name();
+        tag = suite.substr(suite.find('/') + 1) + "." + t->name();   // without the table's prefix
+        for (char &c : tag)
+            if (c == '/')
+                c = '.';
+    }
     return state.empty() ? tag : tag + "-" + state;
 }
 

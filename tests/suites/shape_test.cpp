@@ -22,13 +22,11 @@ struct Leeway {
     int tolerance;
 };
 const std::map<std::string, Leeway> kLeeway = {
-    // The orthographic jitter shrinks along the longer side, and so does the sub-pixel offset of
-    // the edges; the perspective program's frustum differs per pixel column by a few ulps.
-    {"jitter_persp", {250 * 250 / 50, 12}},
+    // The orthographic jitter is a fixed 4.5 units over the window's size, so in a wider or
+    // taller window its sub-pixel offsets shrink along the longer side and the edge mixtures
+    // come out otherwise: measured, about 1700 pixels of 62500 beyond 3 levels, at most 86 off;
+    // beyond 12 levels under 1250.
     {"jitter_ortho", {250 * 250 / 50, 12}},
-    // Perspective views: a wider frustum rounds a few edge pixels of the faces otherwise.
-    {"smooth_cube", {50, demo::kTolerance}},
-    {"orbit_light", {100, demo::kTolerance}},
     // Smooth shading interpolates the same way at any window size: all but exact.
     {"shaded_triangle", {0, 1}},
 };
