@@ -19,7 +19,8 @@ void display(void)
     for (int jitter = 0; jitter < JITTER_PASSES; jitter++) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glPushMatrix();
-        // 4.5 scene units span the shorter side of the window, so this is a pixel fraction.
+        // 4.5 scene units span the shorter side of the window, so along that side this moves
+        // the scene by the table's fraction of a pixel (along the longer side, by less).
         glTranslatef((GLfloat)(4.5 * (double)j8[jitter][0] / (double)viewport[2]),
                      (GLfloat)(4.5 * (double)j8[jitter][1] / (double)viewport[3]), 0.0);
         displayObjects(0.0);

@@ -139,9 +139,17 @@ struct Server {
     {
         if (dpy)
             XCloseDisplay(dpy);
-        if (pid > 0) {
+        if (pid > 0) {   // Xvfb ends on SIGTERM; one that does not within 2 s is killed
             kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
+            double end = deadline(2);
+            while (waitpid(pid, nullptr, WNOHANG) == 0) {
+                if (now() > end) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                    break;
+                }
+                pause(5);
+            }
         }
     }
 };

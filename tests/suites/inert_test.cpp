@@ -4,6 +4,8 @@
 #include "actions.h"
 #include "checks.h"
 
+#include <set>
+
 namespace {
 
 // Keys that no program binds, given to every program besides the inputs of its case (the bound
@@ -50,7 +52,7 @@ TEST_P(Inert, UnboundInputChangesNothing)
 }
 
 
-INSTANTIATE_TEST_SUITE_P(Programs, Inert, ::testing::Values(
+const InertCase kCases[] = {
     InertCase{"overlap_pick", "click 2 100 100; click 3 100 100; click 4 100 100; click 5 100 100; "
                               "release 1 100 100; keys artAR", "click 1 25 175; prints"},
     InertCase{"board_pick", "click 2 50 50; click 3 50 50; click 4 50 50; click 5 50 50; release 1 50 50; "
@@ -66,7 +68,21 @@ INSTANTIATE_TEST_SUITE_P(Programs, Inert, ::testing::Values(
                                 "release 3 250 250; keys artAR", "click 1 250 250"},
     InertCase{"orbit_light", "click 2 250 250; click 3 250 250; click 4 250 250; click 5 250 250; "
                              "release 1 250 250; keys artAR", "click 1 250 250"},
-    InertCase{"shaded_triangle", "keys artAR; click 1 250 250; click 3 250 250; click 4 250 250", "resize 300 300"}),
-    [](const ::testing::TestParamInfo<InertCase> &i) { return std::string(i.param.program); });
+    InertCase{"shaded_triangle", "keys artAR; click 1 250 250; click 3 250 250; click 4 250 250", "resize 300 300"}};
+
+INSTANTIATE_TEST_SUITE_P(Programs, Inert, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<InertCase> &i) { return std::string(i.param.program); });
+
+// Every program of programs.txt has its case above, but list_row, whose picture moves on with
+// every drawing: its own test gives it unbound keys before an expose.
+TEST(InertTable, CoversEveryProgram)
+{
+    std::set<std::string> cased;
+    for (const InertCase &c : kCases)
+        cased.insert(c.program);
+    for (const std::string &name : demo::programNames())
+        EXPECT_TRUE(cased.count(name) || name == "list_row")
+            << name << " has no case in inert_test.cpp's table of unbound input";
+}
 
 } // namespace
