@@ -113,10 +113,14 @@ TEST(AccumPaths, BothWaysGiveTheSamePictureUpToEdgeMixtures)
 {
     for (const char *program : {"jitter_persp", "jitter_ortho"}) {
         SCOPED_TRACE(program);
-        START(gl, program);
-        Image viaDefault = gl.settled();
+        Image viaDefault, viaMemory;
+        {   // one at a time: both windows have the same title
+            START(gl, program);
+            viaDefault = gl.settled();
+            demo::expectCleanEscape(gl);
+        }
         START(memory, program, demo::Options{.env = kMemoryPath.env});
-        Image viaMemory = memory.settled();
+        viaMemory = memory.settled();
         EXPECT_TRUE(demo::resembles(viaDefault, viaMemory));
     }
 }
