@@ -11,7 +11,7 @@
 static bool inMemory;             // the current redraw keeps its sum in memory
 static GLint area[4];             // the viewport (x, y, width, height) that the sum covers
 static std::vector<GLfloat> sum;  // RGBA per pixel of that area, bottom row first
-static std::vector<GLfloat> pass; // the colour buffer as last read back
+static std::vector<GLfloat> pass; // the colour buffer as last read back, or the sum returned
 
 static bool forcedInMemory(void)
 {
@@ -73,17 +73,16 @@ void accum(GLenum op, GLfloat value)
         glAccum(op, value);
         return;
     }
+    pass.resize(sum.size());
     if (op == GL_ACCUM) {
-        pass.resize(sum.size());
         glReadPixels(area[0], area[1], area[2], area[3], GL_RGBA, GL_FLOAT, pass.data());
         for (size_t i = 0; i < sum.size(); i++)
             sum[i] += value * pass[i];
     } else if (op == GL_RETURN) {
-        std::vector<GLfloat> out(sum.size());
         for (size_t i = 0; i < sum.size(); i++) {
             GLfloat v = value * sum[i];
-            out[i] = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+            pass[i] = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
         }
-        drawArea(out);
+        drawArea(pass);
     }
 }

@@ -236,6 +236,15 @@ inline ::testing::AssertionResult resembles(const Image &got, const Image &refer
            << reference.saveArtifact(artifactTag("reference"));
 }
 
+// `got` resembles a committed gallery picture, but for one pixel in 10000. Measured against
+// the committed in-memory sums: Mesa 22.3's accumulation buffer puts at most 1 pixel outside
+// the neighbourhoods (jitter_ortho at 500 x 250), every object moved by one pixel about 40, by
+// two pixels over 1800.
+inline ::testing::AssertionResult resemblesGalleryPicture(const Image &got, const Image &committed)
+{
+    return resembles(got, committed, got.width * got.height / 10000);
+}
+
 // Waits until standard output holds at least as many bytes as want, then compares.
 inline ::testing::AssertionResult outputIs(App &app, const std::string &want, double seconds = 5)
 {

@@ -62,9 +62,10 @@ std::string secondsText(double s)
 }
 
 // Starts a child process: `file` is run (looked up on PATH when it has no slash) with the
-// arguments argv, argv[0] being the invocation name, in a session of its own, with standard input from /dev/null, standard output and error on the given
-// descriptors (-1: /dev/null), the extra NAME=value settings, and every other descriptor but
-// `keep` closed. The child is killed when this process dies.
+// arguments argv, argv[0] being the invocation name, in a session of its own, with standard
+// input from /dev/null, standard output and error on the given descriptors (-1: /dev/null),
+// the extra NAME=value settings, and every other descriptor but `keep` closed. The child is
+// killed when this process dies.
 pid_t spawn(const std::string &file, const std::vector<std::string> &argv, int out, int err,
             const std::vector<std::string> &env = {}, int keep = -1)
 {

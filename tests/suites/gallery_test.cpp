@@ -16,14 +16,11 @@ std::string galleryPath(const std::string &file) { return demo::sourceDir() + "/
 class Gallery : public ::testing::TestWithParam<std::string> {};
 
 // A picture may differ from the committed one only as another rasteriser or accumulation
-// rounding would draw it: within 3 of the committed pixel or of its neighbourhood's range, but
-// for one pixel in 10000. Measured against the committed in-memory sums: Mesa 22.3's
-// accumulation buffer puts at most 1 pixel outside (jitter_ortho at 500 x 250), every object
-// moved by one pixel about 40, by two pixels over 1800.
+// rounding would draw it (resemblesGalleryPicture).
 TEST_P(Gallery, CommittedPicturesAreCurrent)
 {
     std::string problem;
-    std::vector<demo::Shot> shots = demo::shoot(demo::program(GetParam()), {}, &problem);
+    std::vector<demo::Shot> shots = demo::shoot(demo::program(GetParam()), demo::Options(), &problem);
     EXPECT_EQ(problem, "");
     ASSERT_FALSE(shots.empty());
     for (const demo::Shot &s : shots) {
@@ -33,7 +30,7 @@ TEST_P(Gallery, CommittedPicturesAreCurrent)
             ADD_FAILURE() << galleryPath(s.file) << " is missing; ./demos gallery makes it";
             continue;
         }
-        EXPECT_TRUE(demo::resembles(s.image, committed, s.image.width * s.image.height / 10000))
+        EXPECT_TRUE(demo::resemblesGalleryPicture(s.image, committed))
             << "; ./demos gallery regenerates the gallery";
     }
 }

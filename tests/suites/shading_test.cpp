@@ -1,4 +1,5 @@
 // The four lighting, shading and display-list programs seen from outside.
+#include "actions.h"
 #include "checks.h"
 
 #include <cmath>
@@ -187,11 +188,8 @@ std::string rowProblem(const Image &img, double from, const demo::View &v = kRow
 // then made again (up to five times). Any other picture fails.
 Image firstPictureAfterReshape(App &app, int w, int h, const demo::View &v = kRowView)
 {
-    app.keepContentsOnResize();
     for (int attempt = 0; attempt < 5; attempt++) {
-        if (attempt > 0 || app.windowSize().width == w)
-            app.resize(w + 1, h);
-        app.resize(w, h);
+        demo::perform(app, "reshape " + std::to_string(w) + " " + std::to_string(h));
         Image img = app.settled();
         if (rowProblem(img, 0, v).empty())
             return img;

@@ -1,7 +1,7 @@
 // The Windows builds (MinGW-w64) of every program of programs.txt, run under Wine on the private
-// X server through the same driver: the start picture against the Linux gallery, the next
-// gallery picture after its input, the printed report against the Linux program's for the same
-// input, and Esc with status 0 and nothing on standard error.
+// X server through the same driver and the gallery's own run: every gallery picture after its
+// input against the Linux gallery, each report against the Linux program's for the same input,
+// and Esc with status 0 and nothing on standard error.
 //
 // What differs under Wine, and how it is met here: the window title is the Windows path of the
 // program; standard output is read from a pipe (Wine rewrites a terminal's) and ends its lines
@@ -9,8 +9,8 @@
 // narrower start picture is compared scaled to the gallery's size; each run gets a Wine prefix
 // of its own (one prefix shares its keyboard focus among its windows), hard-linked from the one
 // ./demos windows made.
-#include "actions.h"
 #include "checks.h"
+#include "gallery.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -72,23 +72,17 @@ demo::Options underWine(const demo::Program &p, const Prefix &prefix)
     return o;
 }
 
-demo::Image galleryPicture(const demo::Program &p, const demo::Picture &pic)
+// As the gallery test compares; a window Win32 would not make as small is scaled to the
+// gallery's size first.
+::testing::AssertionResult likeGallery(const demo::Shot &shot)
 {
-    demo::Image img;
-    img.load(demo::sourceDir() + "/docs/gallery/" + p.name + "-" + pic.state + ".png");
-    return img;
-}
-
-// As the gallery test compares: within 3 of a pixel or its neighbourhood, but for one pixel in
-// 10000; a window Win32 would not make as small is scaled to the gallery's size first.
-::testing::AssertionResult likeGallery(const demo::Image &got, const demo::Image &gallery)
-{
-    if (gallery.empty())
-        return ::testing::AssertionFailure() << "no gallery picture";
-    demo::Image img = got;
-    if (!got.empty() && (got.width != gallery.width || got.height != gallery.height))
-        img = got.scaled(gallery.width, gallery.height);
-    return demo::resembles(img, gallery, img.width * img.height / 10000);
+    demo::Image gallery;
+    if (!gallery.load(demo::sourceDir() + "/docs/gallery/" + shot.file))
+        return ::testing::AssertionFailure() << "no gallery picture " << shot.file;
+    demo::Image img = shot.image;
+    if (!img.empty() && (img.width != gallery.width || img.height != gallery.height))
+        img = img.scaled(gallery.width, gallery.height);
+    return demo::resemblesGalleryPicture(img, gallery);
 }
 
 class UnderWine : public ::testing::TestWithParam<std::string> {};
@@ -96,37 +90,20 @@ class UnderWine : public ::testing::TestWithParam<std::string> {};
 TEST_P(UnderWine, DrawsReactsPrintsAndEndsAsOnLinux)
 {
     const demo::Program &p = demo::program(GetParam());
-    ASSERT_FALSE(p.pictures.empty()) << "programs.txt gives " << p.name << " no pictures";
-    // The start picture, and the next after its input, as the gallery has them; a program whose
-    // first gallery picture needs input (a reshape) is given that input first. The Linux program
-    // given the same input first, alone (a fixed title names one window only), for its report.
-    std::vector<demo::Picture> shown(p.pictures.begin(), p.pictures.begin() + std::min<size_t>(2, p.pictures.size()));
-    std::string linuxReport;
-    {
-        START(native, p.name);
-        demo::Image last = native.settled();
-        for (const demo::Picture &pic : shown)
-            if (!pic.actions.empty())
-                last = demo::act(native, pic.actions, last);
-        linuxReport = native.output();
-        demo::expectCleanEscape(native);
-    }
+    // The Linux program first, alone (a fixed title names one window only), for its reports.
+    std::string problem;
+    std::vector<demo::Shot> native = demo::shoot(p, demo::Options(), &problem);
+    EXPECT_EQ(problem, "") << "on Linux";
     Prefix prefix;
     ASSERT_FALSE(prefix.path.empty()) << "no Wine prefix; ./demos windows makes it";
-    demo::App app(p.name, underWine(p, prefix));
-    ASSERT_TRUE(app.ready(30)) << "standard error: " << app.errors();
-    demo::Image last = app.settled();
-    for (const demo::Picture &pic : shown) {
-        SCOPED_TRACE(p.name + "-" + pic.state);
-        if (!pic.actions.empty())
-            last = demo::act(app, pic.actions, last);
-        EXPECT_TRUE(likeGallery(last, galleryPicture(p, pic)));
+    std::vector<demo::Shot> shots = demo::shoot(p, underWine(p, prefix), &problem);
+    EXPECT_EQ(problem, "");
+    ASSERT_EQ(shots.size(), native.size());
+    for (size_t i = 0; i < shots.size(); i++) {
+        SCOPED_TRACE(shots[i].file);
+        EXPECT_TRUE(likeGallery(shots[i]));
+        EXPECT_EQ(unixLines(shots[i].report), native[i].report);
     }
-    EXPECT_TRUE(app.waitOutput([&](const std::string &o) { return unixLines(o).size() >= linuxReport.size(); }, 5));
-    EXPECT_EQ(unixLines(app.output()), linuxReport);
-    app.escape();
-    EXPECT_EQ(app.waitExit(20), demo::exitedWith(0));
-    EXPECT_EQ(app.errors(), "");
 }
 
 // freeglut on Windows gives these windows no accumulation bits, so the sums are kept in memory:

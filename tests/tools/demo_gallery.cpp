@@ -48,7 +48,9 @@ int main(int argc, char **argv)
     for (const demo::Program &p : demo::programs()) {
         if (!only.empty() && !only.count(p.name))
             continue;
-        std::vector<demo::Shot> shots = demo::shoot(p, {"DEMO_ACCUM=memory"}, &problems);
+        demo::Options opts;
+        opts.env = {"DEMO_ACCUM=memory"};
+        std::vector<demo::Shot> shots = demo::shoot(p, opts, &problems);
         std::string cells;
         for (const demo::Shot &s : shots) {
             if (!s.image.save(dir + "/" + s.file))

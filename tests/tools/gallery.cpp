@@ -7,7 +7,7 @@ namespace demo {
 const char *const kTableBegin = "<!-- program table: written by ./demos gallery from programs.txt -->";
 const char *const kTableEnd = "<!-- end of program table -->";
 
-std::vector<Shot> shoot(const Program &program, const std::vector<std::string> &env, std::string *problem)
+std::vector<Shot> shoot(const Program &program, Options opts, std::string *problem)
 {
     std::vector<Shot> shots;
     auto fail = [&](const std::string &why) { *problem += program.name + ": " + why + "\n"; };
@@ -15,9 +15,8 @@ std::vector<Shot> shoot(const Program &program, const std::vector<std::string> &
         fail("programs.txt gives it no picture lines");
         return shots;
     }
-    Options opts;
-    opts.title = program.title;
-    opts.env = env;
+    if (opts.title.empty())
+        opts.title = program.title;
     App app(program.name, opts);
     if (!app.ready()) {
         fail("showed no picture: " + app.errors());
@@ -38,6 +37,8 @@ std::vector<Shot> shoot(const Program &program, const std::vector<std::string> &
     Exit e = app.waitExit();
     if (!(e == exitedWith(0)))
         fail("Esc: " + e.describe());
+    if (!app.errors().empty())
+        fail("wrote to standard error: " + app.errors());
     return shots;
 }
 

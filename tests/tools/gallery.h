@@ -18,10 +18,11 @@ struct Shot {
     std::string report;   // what the program printed on the way to this state
 };
 
-// Runs one program through its pictures, with the given extra environment. Problems (a program
-// without pictures, one that showed nothing, an awaited picture that did not come, an exit
-// other than status 0 on Esc) are added to *problem, one a line.
-std::vector<Shot> shoot(const Program &program, const std::vector<std::string> &env, std::string *problem);
+// Runs one program through its pictures, launched with the given options (its title from the
+// table unless they give one). Problems (a program without pictures, one that showed nothing,
+// an awaited picture that did not come, anything on standard error, an exit other than status 0
+// on Esc) are added to *problem, one a line.
+std::vector<Shot> shoot(const Program &program, Options opts, std::string *problem);
 
 // The program table of the top README: a thumbnail, the name, what it shows, its keys.
 std::string readmeProgramTable();
