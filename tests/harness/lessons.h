@@ -1,0 +1,40 @@
+// The lessons in docs/lessons, as the tests read them: a lesson's text with its line breaks and
+// runs of spaces folded into single spaces, so that a phrase is found wherever the page wraps it.
+#ifndef DEMO_LESSONS_H
+#define DEMO_LESSONS_H
+
+#include "programs.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace demo {
+
+// docs/lessons/NAME.md, folded; empty when the page does not exist.
+inline std::string lessonText(const std::string &name)
+{
+    std::ifstream in(sourceDir() + "/docs/lessons/" + name + ".md");
+    std::stringstream raw;
+    raw << in.rdbuf();
+    std::string folded;
+    for (char c : raw.str()) {
+        bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (!space)
+            folded += c;
+        else if (!folded.empty() && folded.back() != ' ')
+            folded += ' ';
+    }
+    return folded;
+}
+
+} // namespace demo
+
+// The lesson NAME says TEXT (compared with its white space folded). A figure that a test
+// measures is named in the lesson through this, so that the page and the program cannot drift
+// apart: change either and the test fails.
+#define EXPECT_LESSON_SAYS(name, text) \
+    EXPECT_NE(demo::lessonText(name).find(text), std::string::npos) \
+        << "docs/lessons/" << (name) << ".md does not say \"" << (text) << "\""
+
+#endif
