@@ -5,7 +5,9 @@
 #ifndef ACCUM_BUFFER_H
 #define ACCUM_BUFFER_H
 
-#include <GL/gl.h>
+// GLUT's header brings GL's, and on Windows <windows.h> before it, as the Windows SDK's GL/gl.h
+// needs.
+#include <GL/glut.h>
 
 // glutInitDisplayMode(mode), without GLUT_ACCUM where no window could have it. Setting the
 // environment variable DEMO_ACCUM=memory drops it too, to try the in-memory sums on any GL.

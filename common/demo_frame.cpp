@@ -3,6 +3,11 @@
 // centred and one starting at 0 keeps its corner at the window's lower left.
 #include "demo_frame.h"
 
+// The Windows SDK's GL headers use the calling conventions that <windows.h> defines without
+// including it themselves (freeglut's GL/glut.h does that for the programs).
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <GL/gl.h>
 #include <GL/glu.h>
 
