@@ -110,15 +110,17 @@ apple() {
   [ $# -ge 3 ] || usage
   local forward=$1 definitions=$2 sdk=$work/apple-sdk hidden=$work/hidden dir n=0 entry
   shift 2
-  local search=(-nostdinc) defines=() d
-  IFS=';' read -r -a d <<<"$definitions"
-  for d in "${d[@]}"; do defines+=("-D$d"); done
+  local search=(-nostdinc) defines=() listed d
+  IFS=';' read -r -a listed <<<"$definitions"
+  for d in "${listed[@]}"; do defines+=("-D$d"); done
   while read -r dir; do
     if [ -d "$dir/GL" ]; then
       n=$((n + 1))
       mkdir -p "$hidden/$n"
       for entry in "$dir"/* "$dir"/.[!.]*; do
-        [ -e "$entry" ] && [ "$(basename "$entry")" != GL ] && ln -s "$entry" "$hidden/$n/"
+        if [ -e "$entry" ] && [ "$(basename "$entry")" != GL ]; then
+          ln -s "$entry" "$hidden/$n/"
+        fi
       done
       search+=(-isystem "$hidden/$n")
     else
