@@ -36,7 +36,11 @@ bool depthMaskObeyed = true;
 }
 #undef main
 
-using demo::App;
+namespace demo {
+// How GoogleTest shows a colour in a failed comparison.
+inline void PrintTo(const Rgb &c, std::ostream *os) { *os << str(c); }
+}
+
 using demo::Image;
 using demo::Rgb;
 
