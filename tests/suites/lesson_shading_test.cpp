@@ -248,6 +248,7 @@ int lineRow(const Image &img)
 TEST(ListRowLesson, TheRowAndTheLineWhereTheLessonPutsThem)
 {
     const double perUnit = 25, step = 1.5;
+    EXPECT_LESSON_SAYS("list_row", "shows x from 0 to " + coord(650 / perUnit) + ", " + coord(perUnit) + " pixels a unit");
     EXPECT_LESSON_SAYS("list_row", "each next one " + fixed(step * perUnit, 1) + " pixels further on");
     EXPECT_LESSON_SAYS("list_row", "the tenth from x = " + fixed(9 * step, 1));
     EXPECT_LESSON_SAYS("list_row", "after 10 calls: M * T(" + coord(10 * step) + ")");
