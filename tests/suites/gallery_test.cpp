@@ -62,9 +62,10 @@ TEST(GalleryComparison, CatchesAMovedObjectAndAWrongColourButNotEdgeRounding)
     EXPECT_FALSE(demo::resembles(smaller, ref));
 }
 
-// Each animation decodes as a lossless looping WebP whose frames are the program's: as many as
-// a fresh run gives, each the fresh frame within the gallery comparison, shown as long as
-// programs.txt says, each different from the one before, and the last the matching still.
+// Each animation decodes as a lossless looping WebP whose frames are the program's: at each
+// step of the time programs.txt gives a frame, the frame of a fresh run, within the gallery
+// comparison, with as many steps as the run gives frames; the animation moves (its first and
+// last frames differ) and ends on the matching still.
 struct AnimationCase {
     std::string program;
     size_t index;
@@ -89,23 +90,22 @@ TEST_P(GalleryAnimation, CommittedAnimationIsTheProgramsFrames)
     demo::Animated committed = demo::loadWebp(galleryPath(file));
     ASSERT_FALSE(committed.frames.empty()) << galleryPath(file) << " is missing or no animated WebP; ./demos gallery makes it";
     EXPECT_EQ(committed.loops, 0) << file << " should loop for ever";
+    std::vector<demo::Image> steps = demo::framesBySteps(committed, a.ms);
+    ASSERT_FALSE(steps.empty()) << file << " shows a frame for no whole number of " << a.ms << " ms steps";
     std::string problem;
     std::vector<demo::Image> fresh = demo::animationFrames(p, a, &problem);
     EXPECT_EQ(problem, "");
-    ASSERT_EQ(committed.frames.size(), fresh.size()) << file << " has another number of frames than the program gives";
+    ASSERT_EQ(steps.size(), fresh.size()) << file << " has another number of frames than the program gives";
     for (size_t i = 0; i < fresh.size(); i++) {
         SCOPED_TRACE(file + " frame " + std::to_string(i + 1));
-        EXPECT_EQ(committed.ms[i], a.ms);
-        EXPECT_TRUE(demo::resemblesGalleryPicture(fresh[i], committed.frames[i])) << "; ./demos gallery regenerates it";
-        if (i > 0) {
-            EXPECT_TRUE(demo::pictureHolds(committed.frames[i], committed.frames[i].diff(committed.frames[i - 1]) > 0,
-                                           "the frame is the one before it again"));
-        }
+        EXPECT_TRUE(demo::resemblesGalleryPicture(fresh[i], steps[i])) << "; ./demos gallery regenerates it";
     }
+    EXPECT_TRUE(demo::pictureHolds(steps.back(), steps.back().diff(steps.front()) > 0,
+                                   file + "'s last frame is its first: it does not move"));
     demo::Image still;
     ASSERT_TRUE(still.load(galleryPath(p.name + "-" + a.ends + ".png"))) << "no still " << a.ends << " of " << p.name;
     SCOPED_TRACE(file + "'s last frame against " + p.name + "-" + a.ends + ".png");
-    EXPECT_TRUE(demo::resemblesGalleryPicture(committed.frames.back(), still));
+    EXPECT_TRUE(demo::resemblesGalleryPicture(steps.back(), still));
 }
 
 INSTANTIATE_TEST_SUITE_P(Animations, GalleryAnimation, ::testing::ValuesIn(animationCases()),
@@ -125,19 +125,33 @@ std::vector<std::string> programsWithEdges()
 
 class GalleryEdge : public ::testing::TestWithParam<std::string> {};
 
+// The committed crop is the two crops magnified by nearest neighbour; each crop, taken back to
+// its pixels, is the one that a fresh run with the in-memory sums gives (the comparison is made
+// on the pixels themselves: magnified, one pixel of edge rounding would cover 64).
 TEST_P(GalleryEdge, CommittedCropIsCurrent)
 {
     const demo::Program &p = demo::program(GetParam());
     std::string problem;
-    std::vector<demo::Shot> shots = demo::shoot(p, demo::Options(), &problem);
+    demo::Options memory;
+    memory.env = {"DEMO_ACCUM=memory"};
+    std::vector<demo::Shot> shots = demo::shoot(p, memory, &problem);
     demo::Image fresh = demo::edgePicture(p, shots, &problem);
     EXPECT_EQ(problem, "");
-    int side = demo::kEdgeSize * demo::kEdgeScale;
-    EXPECT_EQ(fresh.width, 2 * side + demo::kEdgeGap);
-    EXPECT_EQ(fresh.height, side);
     demo::Image committed;
     ASSERT_TRUE(committed.load(galleryPath(demo::edgeFile(p)))) << demo::edgeFile(p) << " is missing; ./demos gallery makes it";
-    EXPECT_TRUE(demo::resemblesGalleryPicture(fresh, committed)) << "; ./demos gallery regenerates it";
+    int side = demo::kEdgeSize * demo::kEdgeScale;
+    ASSERT_EQ(fresh.width, 2 * side + demo::kEdgeGap);
+    ASSERT_EQ(fresh.height, side);
+    ASSERT_EQ(committed.width, fresh.width);
+    ASSERT_EQ(committed.height, fresh.height);
+    for (int x : {0, side + demo::kEdgeGap}) {
+        SCOPED_TRACE(x == 0 ? "the antialiased crop" : "the plain crop");
+        demo::Image pixels = committed.crop(x, 0, side, side).scaled(demo::kEdgeSize, demo::kEdgeSize);
+        EXPECT_TRUE(demo::samePicture(pixels.scaled(side, side), committed.crop(x, 0, side, side), demo::kExact))
+            << "the crop is no nearest-neighbour magnification";
+        demo::Image now = fresh.crop(x, 0, side, side).scaled(demo::kEdgeSize, demo::kEdgeSize);
+        EXPECT_TRUE(demo::resemblesGalleryPicture(now, pixels)) << "; ./demos gallery regenerates it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, GalleryEdge, ::testing::ValuesIn(programsWithEdges()),

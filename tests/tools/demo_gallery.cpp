@@ -42,9 +42,10 @@ static bool writePicture(const std::string &path, const demo::Image &img)
 static bool writeAnimation(const std::string &path, const std::vector<demo::Image> &frames, int ms)
 {
     demo::Animated old = demo::loadWebp(path);
-    bool same = old.frames.size() == frames.size() && old.loops == 0;
+    std::vector<demo::Image> steps = demo::framesBySteps(old, ms);
+    bool same = steps.size() == frames.size() && old.loops == 0;
     for (size_t i = 0; same && i < frames.size(); i++)
-        same = old.ms[i] == ms && demo::matchesGalleryPicture(frames[i], old.frames[i]);
+        same = demo::matchesGalleryPicture(frames[i], steps[i]);
     return same || demo::saveWebp(path, frames, ms);
 }
 
@@ -87,7 +88,10 @@ int main(int argc, char **argv)
     if (only.empty()) {
         md.open(dir + "/README.md");
         md << "# Gallery\n\nEvery picture here was captured from the real program by the test driver "
-              "(`./demos gallery` makes them all again).\n\n| program | pictures | keys and buttons |\n"
+              "(`./demos gallery` makes them all again). The animations are lossless animated WebP, "
+              "slowed where the program moves too fast to follow; the edge crops show an edge of "
+              "the antialiased picture beside the same pixels drawn plainly, magnified 8 times.\n\n"
+              "| program | pictures | keys and buttons |\n"
               "|---|---|---|\n";
     }
     std::string problems;

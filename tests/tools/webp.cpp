@@ -89,4 +89,15 @@ Animated loadWebp(const std::string &path)
     return a;
 }
 
+std::vector<Image> framesBySteps(const Animated &animated, int ms)
+{
+    std::vector<Image> steps;
+    for (size_t i = 0; i < animated.frames.size(); i++) {
+        if (ms <= 0 || animated.ms[i] <= 0 || animated.ms[i] % ms != 0)
+            return {};
+        steps.insert(steps.end(), animated.ms[i] / ms, animated.frames[i]);
+    }
+    return steps;
+}
+
 } // namespace demo

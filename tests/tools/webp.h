@@ -22,6 +22,11 @@ bool saveWebp(const std::string &path, const std::vector<Image> &frames, int ms)
 // Reads an animated WebP; empty frames when the file is missing or not one.
 Animated loadWebp(const std::string &path);
 
+// The picture at each step of `ms` milliseconds: the encoder merges a frame that repeats the one
+// before into it, shown twice as long, which counts here as two steps again. Empty when a frame
+// is shown for no whole number of steps.
+std::vector<Image> framesBySteps(const Animated &animated, int ms);
+
 } // namespace demo
 
 #endif
