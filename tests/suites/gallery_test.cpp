@@ -71,6 +71,11 @@ struct AnimationCase {
     size_t index;
 };
 
+void PrintTo(const AnimationCase &c, std::ostream *os)
+{
+    *os << c.program << "-" << demo::program(c.program).animations[c.index].name << ".webp";
+}
+
 std::vector<AnimationCase> animationCases()
 {
     std::vector<AnimationCase> cases;
