@@ -208,25 +208,8 @@ inline ::testing::AssertionResult resembles(const Image &got, const Image &refer
         return ::testing::AssertionFailure()
                << "the picture is " << got.width << " x " << got.height << ", the reference "
                << reference.width << " x " << reference.height;
-    int outside = 0, fx = -1, fy = -1;
-    for (int y = 0; y < got.height; y++)
-        for (int x = 0; x < got.width; x++) {
-            Rgb g = got.at(x, y);
-            if (near(g, reference.at(x, y), tolerance))
-                continue;
-            bool fits = true;
-            for (int c = 0; c < 3; c++) {
-                int lo = 255, hi = 0;
-                for (int j = std::max(0, y - 1); j <= std::min(got.height - 1, y + 1); j++)
-                    for (int i = std::max(0, x - 1); i <= std::min(got.width - 1, x + 1); i++) {
-                        lo = std::min(lo, reference.at(i, j)[c]);
-                        hi = std::max(hi, reference.at(i, j)[c]);
-                    }
-                fits = fits && g[c] >= lo - tolerance && g[c] <= hi + tolerance;
-            }
-            if (!fits && outside++ == 0)
-                fx = x, fy = y;
-        }
+    Point first;
+    int outside = outsideNeighbourhoods(got, reference, tolerance, &first), fx = first.x, fy = first.y;
     if (outside <= allowed)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
@@ -242,7 +225,7 @@ inline ::testing::AssertionResult resembles(const Image &got, const Image &refer
 // two pixels over 1800.
 inline ::testing::AssertionResult resemblesGalleryPicture(const Image &got, const Image &committed)
 {
-    return resembles(got, committed, got.width * got.height / 10000);
+    return resembles(got, committed, galleryAllowance(got));
 }
 
 // Waits until standard output holds at least as many bytes as want, then compares.

@@ -102,6 +102,17 @@ Exit killedBy(int signal);
 struct Point { int x = 0, y = 0; };
 struct Size { int width = 0, height = 0; };
 
+// How many pixels of `got` lie outside their neighbourhood in `reference`: a channel beyond the
+// tolerance of the reference pixel and of the range that channel takes in the reference's
+// 3 x 3 neighbourhood of that pixel. *first is the first such pixel. Pictures of two sizes
+// count every pixel. (resembles in checks.h explains the comparison.)
+int outsideNeighbourhoods(const Image &got, const Image &reference, int tolerance, Point *first);
+// The pixels that the gallery comparison lets lie outside: one in 10000.
+int galleryAllowance(const Image &img);
+// `got` is, within the gallery's comparison, the committed picture (resemblesGalleryPicture in
+// checks.h, for the tools that rewrite the gallery only where a picture changed).
+bool matchesGalleryPicture(const Image &got, const Image &committed);
+
 class App {
 public:
     explicit App(const std::string &name, Options opts = Options());

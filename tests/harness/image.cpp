@@ -87,6 +87,40 @@ Image Image::scaled(int w, int h) const
     return out;
 }
 
+int outsideNeighbourhoods(const Image &got, const Image &reference, int tolerance, Point *first)
+{
+    if (got.width != reference.width || got.height != reference.height)
+        return std::max(got.width * got.height, reference.width * reference.height);
+    int outside = 0;
+    for (int y = 0; y < got.height; y++)
+        for (int x = 0; x < got.width; x++) {
+            Rgb g = got.at(x, y);
+            if (near(g, reference.at(x, y), tolerance))
+                continue;
+            bool fits = true;
+            for (int c = 0; c < 3; c++) {
+                int lo = 255, hi = 0;
+                for (int j = std::max(0, y - 1); j <= std::min(got.height - 1, y + 1); j++)
+                    for (int i = std::max(0, x - 1); i <= std::min(got.width - 1, x + 1); i++) {
+                        lo = std::min(lo, reference.at(i, j)[c]);
+                        hi = std::max(hi, reference.at(i, j)[c]);
+                    }
+                fits = fits && g[c] >= lo - tolerance && g[c] <= hi + tolerance;
+            }
+            if (!fits && outside++ == 0 && first)
+                *first = Point{x, y};
+        }
+    return outside;
+}
+
+int galleryAllowance(const Image &img) { return img.width * img.height / 10000; }
+
+bool matchesGalleryPicture(const Image &got, const Image &committed)
+{
+    return !got.empty() && got.problem.empty() &&
+           outsideNeighbourhoods(got, committed, kTolerance, nullptr) <= galleryAllowance(got);
+}
+
 bool Image::save(const std::string &path) const
 {
     FILE *f = fopen(path.c_str(), "wb");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace demo {
 
@@ -12,6 +13,38 @@ namespace {
 {
     fprintf(stderr, "programs.txt:%d: %s\n", line, why.c_str());
     exit(2);
+}
+
+// animation ANIM MS ENDS KIND ... | CAPTION
+Animation readAnimation(int line, const std::string &value)
+{
+    Animation a;
+    size_t bar = value.find(" | ");
+    std::istringstream in(value.substr(0, bar));
+    if (bar == std::string::npos || !(in >> a.name >> a.ms >> a.ends >> a.kind) || a.ms <= 0)
+        bad(line, "an animation is: animation ANIM MS ENDS KIND ... | CAPTION");
+    if (a.kind == "drawn" && !(in >> a.count && a.count > 0))
+        bad(line, "drawn frames are: drawn N ACTIONS");
+    else if (a.kind != "drawn" && a.kind != "steps" && a.kind != "passes")
+        bad(line, "an animation's frames are steps, drawn or passes, not '" + a.kind + "'");
+    std::getline(in >> std::ws, a.actions);
+    if ((a.kind == "passes") != a.actions.empty())
+        bad(line, a.kind == "passes" ? "passes take no actions" : "these frames need actions");
+    a.caption = value.substr(bar + 3);
+    return a;
+}
+
+// edge X Y SMOOTH PLAIN | CAPTION
+Edge readEdge(int line, const std::string &value)
+{
+    Edge e;
+    size_t bar = value.find(" | ");
+    std::istringstream in(value.substr(0, bar));
+    std::string rest;
+    if (bar == std::string::npos || !(in >> e.x >> e.y >> e.smooth >> e.plain) || in >> rest)
+        bad(line, "an edge is: edge X Y SMOOTH PLAIN | CAPTION");
+    e.caption = value.substr(bar + 3);
+    return e;
 }
 
 std::vector<Program> readTable()
@@ -61,6 +94,10 @@ std::vector<Program> readTable()
             size_t sp = head.find(' ');
             p.pictures.push_back({head.substr(0, sp), sp == std::string::npos ? "" : head.substr(sp + 1),
                                   value.substr(bar + 3)});
+        } else if (field == "animation") {
+            p.animations.push_back(readAnimation(n, value));
+        } else if (field == "edge") {
+            p.edges.push_back(readEdge(n, value));
         } else {
             bad(n, "unknown field '" + field + "'");
         }
@@ -68,6 +105,8 @@ std::vector<Program> readTable()
     for (Program &p : table) {
         if (p.folder.empty() || p.shows.empty() || p.keys.empty())
             bad(0, p.name + " needs a folder, a shows line and a keys line");
+        if (p.edges.size() > 1)
+            bad(0, p.name + " has more than one edge line");
         if (p.thumbnail.empty() && !p.pictures.empty())
             p.thumbnail = p.pictures.front().state;
     }

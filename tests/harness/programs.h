@@ -14,6 +14,24 @@ struct Picture {
     std::string caption;
 };
 
+// An animated picture NAME-ANIM.webp (see programs.txt for the kinds of frames).
+struct Animation {
+    std::string name;     // ANIM
+    int ms = 0;           // how long each frame is shown
+    std::string ends;     // the picture state that its last frame shows
+    std::string kind;     // "steps", "drawn" or "passes"
+    int count = 0;        // drawn: how many frames
+    std::string actions;  // steps: the actions, one frame after each; drawn: what starts them
+    std::string caption;
+};
+
+// A magnified edge, NAME-edge.png: the same pixels of two pictures side by side.
+struct Edge {
+    int x = 0, y = 0;     // the top-left pixel of the crop, in window pixels
+    std::string smooth, plain;   // picture states, or "pass1" for the first accumulation pass
+    std::string caption;
+};
+
 struct Program {
     std::string name, folder;
     std::string title;    // the window title; empty where it is the invocation name
@@ -23,6 +41,8 @@ struct Program {
     std::string shape;    // "centred", "centred when wider", "lower-left", "stretched", "own tests"
     std::string thumbnail;
     std::vector<Picture> pictures;
+    std::vector<Animation> animations;
+    std::vector<Edge> edges;   // at most one
 };
 
 // Every program in table order. A table that cannot be read or has a malformed line ends the

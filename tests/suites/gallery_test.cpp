@@ -1,8 +1,9 @@
 // The committed gallery and README are current: each program, driven again through its
-// pictures, draws what docs/gallery holds, and the README's program table is the one that
-// programs.txt gives.
+// pictures, animations and edge crops, draws what docs/gallery holds, and the README's program
+// table is the one that programs.txt gives.
 #include "checks.h"
 #include "gallery.h"
+#include "webp.h"
 
 #include <dirent.h>
 #include <fstream>
@@ -61,6 +62,106 @@ TEST(GalleryComparison, CatchesAMovedObjectAndAWrongColourButNotEdgeRounding)
     EXPECT_FALSE(demo::resembles(smaller, ref));
 }
 
+// Each animation decodes as a lossless looping WebP whose frames are the program's: at each
+// step of the time programs.txt gives a frame, the frame of a fresh run, within the gallery
+// comparison, with as many steps as the run gives frames; the animation moves (its first and
+// last frames differ) and ends on the matching still.
+struct AnimationCase {
+    std::string program;
+    size_t index;
+};
+
+void PrintTo(const AnimationCase &c, std::ostream *os)
+{
+    *os << c.program << "-" << demo::program(c.program).animations[c.index].name << ".webp";
+}
+
+std::vector<AnimationCase> animationCases()
+{
+    std::vector<AnimationCase> cases;
+    for (const demo::Program &p : demo::programs())
+        for (size_t i = 0; i < p.animations.size(); i++)
+            cases.push_back({p.name, i});
+    return cases;
+}
+
+class GalleryAnimation : public ::testing::TestWithParam<AnimationCase> {};
+
+TEST_P(GalleryAnimation, CommittedAnimationIsTheProgramsFrames)
+{
+    const demo::Program &p = demo::program(GetParam().program);
+    const demo::Animation &a = p.animations[GetParam().index];
+    std::string file = p.name + "-" + a.name + ".webp";
+    demo::Animated committed = demo::loadWebp(galleryPath(file));
+    ASSERT_FALSE(committed.frames.empty()) << galleryPath(file) << " is missing or no animated WebP; ./demos gallery makes it";
+    EXPECT_EQ(committed.loops, 0) << file << " should loop for ever";
+    std::vector<demo::Image> steps = demo::framesBySteps(committed, a.ms);
+    ASSERT_FALSE(steps.empty()) << file << " shows a frame for no whole number of " << a.ms << " ms steps";
+    std::string problem;
+    std::vector<demo::Image> fresh = demo::animationFrames(p, a, &problem);
+    EXPECT_EQ(problem, "");
+    ASSERT_EQ(steps.size(), fresh.size()) << file << " has another number of frames than the program gives";
+    for (size_t i = 0; i < fresh.size(); i++) {
+        SCOPED_TRACE(file + " frame " + std::to_string(i + 1));
+        EXPECT_TRUE(demo::resemblesGalleryPicture(fresh[i], steps[i])) << "; ./demos gallery regenerates it";
+    }
+    EXPECT_TRUE(demo::pictureHolds(steps.back(), steps.back().diff(steps.front()) > 0,
+                                   file + "'s last frame is its first: it does not move"));
+    demo::Image still;
+    ASSERT_TRUE(still.load(galleryPath(p.name + "-" + a.ends + ".png"))) << "no still " << a.ends << " of " << p.name;
+    SCOPED_TRACE(file + "'s last frame against " + p.name + "-" + a.ends + ".png");
+    EXPECT_TRUE(demo::resemblesGalleryPicture(steps.back(), still));
+}
+
+INSTANTIATE_TEST_SUITE_P(Animations, GalleryAnimation, ::testing::ValuesIn(animationCases()),
+                         [](const ::testing::TestParamInfo<AnimationCase> &i) {
+                             return i.param.program + "_" + demo::program(i.param.program).animations[i.param.index].name;
+                         });
+
+// Each edge crop is the one that the program's pictures give now.
+std::vector<std::string> programsWithEdges()
+{
+    std::vector<std::string> names;
+    for (const demo::Program &p : demo::programs())
+        if (!p.edges.empty())
+            names.push_back(p.name);
+    return names;
+}
+
+class GalleryEdge : public ::testing::TestWithParam<std::string> {};
+
+// The committed crop is the two crops magnified by nearest neighbour; each crop, taken back to
+// its pixels, is the one that a fresh run with the in-memory sums gives (the comparison is made
+// on the pixels themselves: magnified, one pixel of edge rounding would cover 64).
+TEST_P(GalleryEdge, CommittedCropIsCurrent)
+{
+    const demo::Program &p = demo::program(GetParam());
+    std::string problem;
+    demo::Options memory;
+    memory.env = {"DEMO_ACCUM=memory"};
+    std::vector<demo::Shot> shots = demo::shoot(p, memory, &problem);
+    demo::Image fresh = demo::edgePicture(p, shots, &problem);
+    EXPECT_EQ(problem, "");
+    demo::Image committed;
+    ASSERT_TRUE(committed.load(galleryPath(demo::edgeFile(p)))) << demo::edgeFile(p) << " is missing; ./demos gallery makes it";
+    int side = demo::kEdgeSize * demo::kEdgeScale;
+    ASSERT_EQ(fresh.width, 2 * side + demo::kEdgeGap);
+    ASSERT_EQ(fresh.height, side);
+    ASSERT_EQ(committed.width, fresh.width);
+    ASSERT_EQ(committed.height, fresh.height);
+    for (int x : {0, side + demo::kEdgeGap}) {
+        SCOPED_TRACE(x == 0 ? "the antialiased crop" : "the plain crop");
+        demo::Image pixels = committed.crop(x, 0, side, side).scaled(demo::kEdgeSize, demo::kEdgeSize);
+        EXPECT_TRUE(demo::samePicture(pixels.scaled(side, side), committed.crop(x, 0, side, side), demo::kExact))
+            << "the crop is no nearest-neighbour magnification";
+        demo::Image now = fresh.crop(x, 0, side, side).scaled(demo::kEdgeSize, demo::kEdgeSize);
+        EXPECT_TRUE(demo::resemblesGalleryPicture(now, pixels)) << "; ./demos gallery regenerates it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, GalleryEdge, ::testing::ValuesIn(programsWithEdges()),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
 std::string readFile(const std::string &path)
 {
     std::ifstream in(path);
@@ -94,7 +195,7 @@ std::set<std::string> filesIn(const std::string &dir, const std::string &suffix)
 }
 
 // Every program source is in the table and every table entry has its source and its pictures;
-// the gallery holds no picture that the table does not name.
+// the gallery holds no picture or animation that the table does not name.
 TEST(ProgramTable, AgreesWithTheSourcesAndTheGallery)
 {
     const std::set<std::string> shared = {"scene.cpp", "accum_buffer.cpp", "demo_frame.cpp"};
@@ -105,6 +206,10 @@ TEST(ProgramTable, AgreesWithTheSourcesAndTheGallery)
             << "programs.txt lists " << p.name << " in " << p.folder << "/, which has no " << p.name << ".cpp";
         for (const demo::Picture &pic : p.pictures)
             pictures.insert(p.name + "-" + pic.state + ".png");
+        for (const demo::Animation &a : p.animations)
+            pictures.insert(p.name + "-" + a.name + ".webp");
+        if (!p.edges.empty())
+            pictures.insert(demo::edgeFile(p));
         if (p.pictures.empty())
             ADD_FAILURE() << "programs.txt gives " << p.name << " no picture lines";
         else
@@ -115,8 +220,9 @@ TEST(ProgramTable, AgreesWithTheSourcesAndTheGallery)
         for (const std::string &f : filesIn(demo::sourceDir() + "/" + folder, ".cpp"))
             EXPECT_TRUE(shared.count(f) || listed.count(std::string(folder) + "/" + f))
                 << folder << "/" << f << " is not in programs.txt";
-    for (const std::string &f : filesIn(demo::sourceDir() + "/docs/gallery", ".png"))
-        EXPECT_TRUE(pictures.count(f)) << "docs/gallery/" << f << " is no picture of programs.txt";
+    for (const char *kind : {".png", ".webp"})
+        for (const std::string &f : filesIn(demo::sourceDir() + "/docs/gallery", kind))
+            EXPECT_TRUE(pictures.count(f)) << "docs/gallery/" << f << " is no picture of programs.txt";
 }
 
 } // namespace

@@ -1,6 +1,15 @@
 #include "gallery.h"
 
 #include "actions.h"
+#include "scene.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace demo {
 
@@ -52,6 +61,262 @@ std::string readmeProgramTable()
              " | " + p.keys + " |\n";
     }
     return t + "\n" + kTableEnd + "\n";
+}
+
+} // namespace demo
+
+// The frames, edges and passes below: a program run with the frame tap (frame_tap.cpp), whose
+// files are read back from a folder of their own.
+namespace demo {
+
+namespace {
+
+constexpr double kTapSeconds = 10;   // how long a tapped run may take to draw what is awaited
+
+struct Tap {
+    std::string dir;
+    Tap()
+    {
+        char name[] = "/tmp/demo-frame-tap-XXXXXX";
+        dir = mkdtemp(name) ? name : "";
+    }
+    ~Tap()
+    {
+        for (const std::string &f : files(""))
+            unlink((dir + "/" + f).c_str());
+        rmdir(dir.c_str());
+    }
+    Tap(const Tap &) = delete;
+    Tap &operator=(const Tap &) = delete;
+
+    // Options that load the tap into the program and write into this folder.
+    Options options(Options o) const
+    {
+        // The tap is loaded ahead of everything, and so ahead of the runtime of a program built
+        // with AddressSanitizer, whose check of that order is turned off here.
+        const char *asan = getenv("ASAN_OPTIONS");
+        o.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
+        o.env.push_back("LD_PRELOAD=" + programPath("libdemo_frame_tap.so"));
+        o.env.push_back("DEMO_FRAME_TAP=" + dir);
+        return o;
+    }
+
+    // The whole files written so far whose names end in KIND.ppm, in the order written.
+    std::vector<std::string> files(const std::string &kind) const
+    {
+        std::vector<std::string> names;
+        std::string suffix = kind + ".ppm";
+        if (DIR *d = opendir(dir.c_str())) {
+            while (dirent *e = readdir(d)) {
+                std::string n = e->d_name;
+                if (n[0] != '.' && n.size() >= suffix.size() &&
+                    (kind.empty() || n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0))
+                    names.push_back(n);
+            }
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Waits until at least n files of the kind are there; false (and reported) when they were not
+    // within kTapSeconds.
+    bool await(const std::string &kind, size_t n) const
+    {
+        auto start = std::chrono::steady_clock::now();
+        while (files(kind).size() < n) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kTapSeconds)) {
+                reportProblem("waited " + std::to_string((int)kTapSeconds) + " s for " + std::to_string(n) + " " +
+                              kind + " pictures from the frame tap, got " + std::to_string(files(kind).size()));
+                return false;
+            }
+            usleep(20000);
+        }
+        return true;
+    }
+
+    Image read(const std::string &file) const
+    {
+        Image img;
+        std::ifstream in(dir + "/" + file, std::ios::binary);
+        std::string magic;
+        int max = 0;
+        if (!(in >> magic >> img.width >> img.height >> max) || magic != "P6" || max != 255) {
+            img.problem = "the frame tap wrote no picture " + file;
+            return img;
+        }
+        in.get();
+        std::vector<unsigned char> rgb((size_t)img.width * img.height * 3);
+        in.read((char *)rgb.data(), (std::streamsize)rgb.size());
+        for (size_t i = 0; i < rgb.size(); i += 3)
+            img.pixels.push_back(Rgb{rgb[i], rgb[i + 1], rgb[i + 2]});
+        return img;
+    }
+};
+
+// Ends a run with Esc; anything but a clean exit is a problem.
+void finish(App &app, const std::string &what, std::string *problem)
+{
+    app.escape();
+    Exit e = app.waitExit();
+    if (!(e == exitedWith(0)))
+        *problem += what + ": Esc: " + e.describe() + "\n";
+    if (!app.errors().empty())
+        *problem += what + ": wrote to standard error: " + app.errors() + "\n";
+}
+
+// "N x ACTION" stands for the action N times.
+std::vector<std::string> expandSteps(const std::string &actions)
+{
+    std::vector<std::string> steps;
+    std::istringstream in(actions);
+    std::string item;
+    while (std::getline(in, item, ';')) {
+        size_t a = item.find_first_not_of(' '), b = item.find_last_not_of(' ');
+        if (a == std::string::npos)
+            continue;
+        item = item.substr(a, b - a + 1);
+        int n = 1;
+        size_t x = item.find(" x ");
+        if (x != std::string::npos && item.find_first_not_of("0123456789") == x) {
+            n = std::stoi(item.substr(0, x));
+            item = item.substr(x + 3);
+        }
+        for (int i = 0; i < n; i++)
+            steps.push_back(item);
+    }
+    return steps;
+}
+
+std::vector<Image> steppedFrames(const Program &program, const Animation &a, std::string *problem)
+{
+    std::vector<Image> frames;
+    std::string what = program.name + "-" + a.name;
+    App app(program.name, Options{.title = program.title});
+    if (!app.ready()) {
+        *problem += what + ": showed no picture: " + app.errors() + "\n";
+        return frames;
+    }
+    Image last = app.settled();
+    for (const std::string &step : expandSteps(a.actions)) {
+        Image img = step == "start" ? last : act(app, step, last);
+        if (!img.problem.empty())
+            *problem += what + ": " + step + ": " + img.problem + "\n";
+        frames.push_back(img);
+        last = img;
+    }
+    finish(app, what, problem);
+    return frames;
+}
+
+std::vector<Image> drawnFrames(const Program &program, const Animation &a, std::string *problem)
+{
+    std::vector<Image> frames;
+    std::string what = program.name + "-" + a.name;
+    Tap tap;
+    App app(program.name, tap.options(Options{.title = program.title}));
+    if (!app.ready()) {
+        *problem += what + ": showed no picture: " + app.errors() + "\n";
+        return frames;
+    }
+    Image before = app.settled();
+    size_t drawn = tap.files("swap").size();
+    perform(app, a.actions);
+    if (tap.await("swap", drawn + a.count)) {
+        app.waitChange(before);
+        app.settled();
+        std::vector<std::string> swaps = tap.files("swap");
+        if (swaps.size() != drawn + a.count)
+            *problem += what + ": drew " + std::to_string(swaps.size() - drawn) + " frames after '" + a.actions +
+                        "', not " + std::to_string(a.count) + "\n";
+        for (size_t i = drawn; i < drawn + a.count; i++)
+            frames.push_back(tap.read(swaps[i]));
+    }
+    finish(app, what, problem);
+    return frames;
+}
+
+Image sideBySide(const Image &left, const Image &right)
+{
+    Image out;
+    out.width = left.width + kEdgeGap + right.width;
+    out.height = left.height;
+    for (int y = 0; y < out.height; y++)
+        for (int x = 0; x < out.width; x++)
+            out.pixels.push_back(x < left.width ? left.at(x, y)
+                                 : x < left.width + kEdgeGap ? Rgb{128, 128, 128}
+                                                             : right.at(x - left.width - kEdgeGap, y));
+    return out;
+}
+
+} // namespace
+
+Passes accumulationPasses(const Program &program, std::string *problem)
+{
+    Passes p;
+    Tap tap;
+    App app(program.name, tap.options(Options{.title = program.title, .env = {"DEMO_ACCUM=memory"}}));
+    if (!app.ready()) {
+        *problem += program.name + ": showed no picture: " + app.errors() + "\n";
+        return p;
+    }
+    if (tap.await("read", JITTER_PASSES)) {
+        std::vector<std::string> reads = tap.files("read");
+        for (int k = 0; k < JITTER_PASSES; k++)
+            p.alone.push_back(tap.read(reads[k]));
+        // The sums as accum_buffer.cpp keeps them: each pass, read as floats, added with the
+        // weight 1/8; the return clamps each and the GL writes it as the nearest 8-bit level.
+        std::vector<float> sum(p.alone[0].pixels.size() * 3, 0.0f);
+        for (const Image &pass : p.alone) {
+            Image s = pass;
+            for (size_t i = 0; i < sum.size(); i++) {
+                sum[i] += (1.0f / JITTER_PASSES) * (pass.pixels[i / 3][i % 3] / 255.0f);
+                int level = (int)lrintf(std::min(1.0f, sum[i]) * 255.0f);
+                int &c = i % 3 == 0 ? s.pixels[i / 3].r : i % 3 == 1 ? s.pixels[i / 3].g : s.pixels[i / 3].b;
+                c = level;
+            }
+            p.sums.push_back(s);
+        }
+    }
+    finish(app, program.name + " passes", problem);
+    return p;
+}
+
+std::vector<Image> animationFrames(const Program &program, const Animation &a, std::string *problem)
+{
+    if (a.kind == "steps")
+        return steppedFrames(program, a, problem);
+    if (a.kind == "drawn")
+        return drawnFrames(program, a, problem);
+    return accumulationPasses(program, problem).sums;
+}
+
+std::string edgeFile(const Program &program) { return program.name + "-edge.png"; }
+
+Image edgePicture(const Program &program, const std::vector<Shot> &shots, std::string *problem)
+{
+    const Edge &e = program.edges.at(0);
+    auto picture = [&](const std::string &state) {
+        if (state == "pass1") {
+            Passes p = accumulationPasses(program, problem);
+            return p.alone.empty() ? Image() : p.alone[0];
+        }
+        for (const Shot &s : shots)
+            if (s.file == program.name + "-" + state + ".png")
+                return s.image;
+        *problem += edgeFile(program) + ": " + program.name + " has no picture " + state + "\n";
+        return Image();
+    };
+    Image smooth = picture(e.smooth), plain = picture(e.plain);
+    for (const Image *img : {&smooth, &plain})
+        if (img->empty() || e.x < 0 || e.y < 0 || e.x + kEdgeSize > img->width || e.y + kEdgeSize > img->height) {
+            *problem += edgeFile(program) + ": the crop at (" + std::to_string(e.x) + ", " + std::to_string(e.y) +
+                        ") does not fit its pictures\n";
+            return Image();
+        }
+    int big = kEdgeSize * kEdgeScale;
+    return sideBySide(smooth.crop(e.x, e.y, kEdgeSize, kEdgeSize).scaled(big, big),
+                      plain.crop(e.x, e.y, kEdgeSize, kEdgeSize).scaled(big, big));
 }
 
 } // namespace demo

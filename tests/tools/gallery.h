@@ -24,6 +24,29 @@ struct Shot {
 // on Esc) are added to *problem, one a line.
 std::vector<Shot> shoot(const Program &program, Options opts, std::string *problem);
 
+// The frames of one of the program's animations, from a fresh run of it (see programs.txt):
+// the picture after each step, the frames it swaps to the screen as the tap library reads
+// them back, or the accumulation after each pass. Problems are added to *problem.
+std::vector<Image> animationFrames(const Program &program, const Animation &animation,
+                                   std::string *problem);
+
+// An accumulation program's first redraw, read back from a run with the in-memory sums: each
+// pass alone, and the accumulation after each pass as GL_RETURN with 1.0 writes it, which is
+// the weighted running sum (each pass weighted 1/8, so it brightens to the full picture).
+struct Passes {
+    std::vector<Image> alone, sums;
+};
+Passes accumulationPasses(const Program &program, std::string *problem);
+
+// The magnified crop of the program's edge line: the two pictures it names side by side, each
+// crop kEdgeSize pixels square, magnified kEdgeScale times, kEdgeGap grey pixels between them.
+// The pictures come from `shots` (the program's stills) or, for "pass1", a fresh run.
+constexpr int kEdgeSize = 24, kEdgeScale = 8, kEdgeGap = 8;
+Image edgePicture(const Program &program, const std::vector<Shot> &shots, std::string *problem);
+
+// The gallery's file for the program's edge crop.
+std::string edgeFile(const Program &program);
+
 // The program table of the top README: a thumbnail, the name, what it shows, its keys.
 std::string readmeProgramTable();
 
