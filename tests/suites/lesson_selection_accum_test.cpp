@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Presses, LessonReport, ::testing::Values(
     ReportCase{"boardLine", "board_pick", 0, 0, 66, 16, "at (66, 16), on the line between the top squares of the last two columns"},
     ReportCase{"boardCorner", "board_pick", 0, 0, 33, 67, "at (33, 67), where four squares meet"},
     ReportCase{"boardWideBesideLine", "board_pick", 104, 100, 37, 50,
-               "in a window 104 pixels wide, (37, 50) is 2.33 pixels right of it, and the unchanged program reports both"}),
+               "window 104 pixels wide, (37, 50) is 2.33 pixels right of it, and the unchanged program reports both"}),
     [](const ::testing::TestParamInfo<ReportCase> &i) { return std::string(i.param.id); });
 
 // The pick matrix that gluPickMatrix puts in front of the projection, for the press at
@@ -146,6 +146,17 @@ TEST(OverlapPickLesson, PickMatrixScalesByFortyAndMovesThePressToTheCentre)
     EXPECT_EQ(sc[0].arg("x"), 40.0);
     EXPECT_EQ(sc[0].arg("y"), 40.0);
     EXPECT_EQ(sc[0].arg("z"), 1.0);
+    // Window x 152 is 0.52 in normalised x, and the box's edges map to -1 and +1.
+    auto picked = [&](double wx) { return sc[0].arg("x") * (wx / (w / 2) - 1) + tr[0].arg("x"); };
+    EXPECT_NEAR(152 / (w / 2) - 1, 0.52, 1e-12);
+    EXPECT_NEAR(picked(152), 0.0, 1e-5);
+    EXPECT_NEAR(picked(149.5), -1.0, 1e-5);
+    EXPECT_NEAR(picked(154.5), 1.0, 1e-5);
+    EXPECT_EQ(100 - 2.5, 97.5);
+    EXPECT_LESSON_SAYS("overlap_pick", "Window x 152 is 0.52 in normalised x; 40 x 0.52 - 20.8 = 0, the centre");
+    EXPECT_LESSON_SAYS("overlap_pick", "Window x 149.5 gives -1 and 154.5 gives +1");
+    EXPECT_LESSON_SAYS("overlap_pick", "(and y from 97.5 to 102.5)");
+    EXPECT_LESSON_SAYS("overlap_pick", "Yellow's right edge is at scene x 6, window x 150");
     EXPECT_LESSON_SAYS("overlap_pick", "window y is 200 - 100 = 100");
     EXPECT_LESSON_SAYS("overlap_pick", "a scale by 200 / 5 = 40 in x and in y");
     EXPECT_LESSON_SAYS("overlap_pick", "a translation by (200 - 2 x 152) / 5 = -20.8 in x and (200 - 2 x 100) / 5 = 0 in y");
@@ -202,6 +213,10 @@ TEST(OverlapPickLesson, HitRecordsHoldCountDepthsAndNamesAndDepthWordsPrintFromZ
     double windowDepth = (0.0 - (-0.5)) / (2.5 - (-0.5));
     EXPECT_NEAR(buf[1] / 4294967295.0, windowDepth, 1e-6);
     EXPECT_EQ(buf[1], 715827840u);
+    EXPECT_EQ(4294967295.0 / 6, 715827882.5);
+    EXPECT_LT(buf[1], 715827882.5);
+    EXPECT_EQ((GLuint)(float)buf[1], buf[1]) << "a depth held in single precision";
+    EXPECT_LESSON_SAYS("overlap_pick", "a little under 1/6 x 4294967295 = 715827882.5");
     EXPECT_EQ(buf[5], 2147483648u);
     EXPECT_EQ(buf[9], 3579139584u);
     EXPECT_EQ(printedDepth(buf[1]), "0.333333");
@@ -232,6 +247,25 @@ TEST(OverlapPickLesson, OneRecordSpansEverythingHitSinceTheLastAndOverflowGivesM
     GLuint small[5];
     EXPECT_EQ(selectRects(GL_SELECT, small, 5), -1);
     EXPECT_LESSON_SAYS("overlap_pick", "a buffer of 5 words instead of 512, and glRenderMode(GL_RENDER) returns -1");
+}
+
+// The y flip, worked with the program's drawing and projection: a press near the bottom picks
+// yellow, the same y handed over unflipped would pick cyan.
+TEST(OverlapPickLesson, FlippedYPicksYellowNearTheBottomUnflippedCyan)
+{
+    ensureWindow();
+    EXPECT_EQ(200 / 8, 25);
+    GLuint buf[64];
+    ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 5.0, 100, 185), 1);
+    EXPECT_EQ(buf[3], 1u);
+    ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 5.0, 100, 200 - 185), 1);   // window y 185
+    EXPECT_EQ(buf[3], 2u);
+    EXPECT_EQ((200 - 185) / 25.0, 0.6);
+    EXPECT_EQ(185 / 25.0, 7.4);
+    EXPECT_LESSON_SAYS("overlap_pick", "one scene unit is 25 pixels");
+    EXPECT_LESSON_SAYS("overlap_pick", "window y is 200 - 100 = 100");
+    EXPECT_LESSON_SAYS("overlap_pick", "A press at (100, 185), near the bottom, is at window y 200 - 185 = 15, scene y 0.6: yellow alone");
+    EXPECT_LESSON_SAYS("overlap_pick", "Handed over unflipped, 185 would be scene y 7.4, and the pick would report cyan instead");
 }
 
 // The pick-1x1 experiment, worked with the program's drawing and projection: at (152, 100) a
@@ -308,6 +342,9 @@ TEST(BoardPickLesson, OnePixelRegionBesideTheColumnLineHoldsOnlyForItsWindowWidt
     EXPECT_NEAR(100 / 3.0, 33.33, 0.005);
     EXPECT_NEAR(104 / 3.0, 34.67, 0.005);
     EXPECT_NEAR(37 - 104 / 3.0, 2.33, 0.005);
+    EXPECT_NEAR(35 - 100 / 3.0, 1.67, 0.005);
+    EXPECT_LESSON_SAYS("board_pick", "press (35, 50), 1.67 pixels right of the line");
+    EXPECT_LESSON_SAYS("board_pick", "half a pixel to 2.5 pixels left of the pointer");
     EXPECT_LESSON_SAYS("board_pick", "In the 100-pixel window the line lies at x = 100 / 3 = 33.33");
     EXPECT_LESSON_SAYS("board_pick", "press (35, 50)");
     EXPECT_LESSON_SAYS("board_pick", "104 / 3 = 34.67");
@@ -342,36 +379,46 @@ TEST(BoardPickLesson, ARecordWithTheColumnAloneStepsTheBottomSquare)
     GLint hits = glRenderMode(GL_RENDER);
     ASSERT_EQ(hits, 1);
     EXPECT_EQ(buf[0], 1u);
+    EXPECT_EQ(buf[1], 2147483648u);   // z = 0 under gluOrtho2D: window depth 1/2
+    EXPECT_EQ(printedDepth(buf[1]), "1");
+    EXPECT_LESSON_SAYS("board_pick", "(0 - (-1)) / (1 - (-1)) = 1/2, the depth word 2147483648, printed as 1");
     board::processHits(hits, buf);
     EXPECT_EQ(board::board[1][0], 1);
     EXPECT_EQ(board::board[1][1], 0);
     EXPECT_LESSON_SAYS("board_pick", "the bottom square of the middle column steps, not the centre");
+
+    // The unchanged drawing: a record of five words, the count 2, z1, z2, the column and the row.
+    board::init();
+    EXPECT_EQ(boardPick(100, 50, 50, 5.0), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_NEAR(100 / 3.0, 33, 0.5);
+    EXPECT_LESSON_SAYS("board_pick", "its record is five words: the count 2, z1, z2, i and j");
+    EXPECT_LESSON_SAYS("board_pick", "a square is about 33 pixels wide, and the pick box is 5 x 5 pixels");
 }
 
-// The frustum of jitter_persp's first pass, from its own accPerspective in a 250 x 250 and a
-// 500 x 250 viewport: the bounds glFrustum gets, read back from the projection matrix.
-void frustumShift(double *halfWidth, double *dx, double *dy)
-{
-    GLdouble m[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, m);
-    double width = 2.0 / m[0], height = 2.0 / m[5];   // near = 1
-    *halfWidth = width / 2;
-    *dx = m[8] * width / 2;                            // (right + left) / 2
-    *dy = m[9] * height / 2;
-}
-
+// The frustum of jitter_persp's first pass as the program hands it to glFrustum, from a trace,
+// in the 250 x 250 start window and in a 500 x 250 one.
 TEST(JitterPerspLesson, EachPassShiftsTheFrustumByTheOffsetInNearPlaneUnits)
 {
-    ensureWindow();
-    for (int w : {250, 500}) {
+    std::vector<Call> calls = demo::traceRun("jitter_persp", [](App &app) { app.resize(500, 250); });
+    std::vector<std::pair<int, Call>> first;   // the viewport width, the first frustum after it
+    int width = 0;
+    for (const Call &c : calls) {
+        if (c.name == "glViewport")
+            width = (int)c.arg("width");
+        else if (c.name == "glFrustum" && (first.empty() || first.back().first != width))
+            first.push_back({width, c});
+    }
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first.front().first, 250);
+    EXPECT_EQ(first.back().first, 500);
+    for (const auto &[w, f] : first) {
         SCOPED_TRACE(w);
-        glViewport(0, 0, w, 250);
-        persp::accPerspective(50.0, w / 250.0, 1.0, 15.0, j8[0][0], j8[0][1], 0.0, 0.0, 1.0);
-        double half, dx, dy;
-        frustumShift(&half, &dx, &dy);
+        double half = (f.arg("right") - f.arg("left")) / 2;
+        double dx = (f.arg("right") + f.arg("left")) / 2, dy = (f.arg("top") + f.arg("bottom")) / 2;
         EXPECT_NEAR(half, 0.4663077 * w / 250, 1e-7);
-        EXPECT_NEAR(dx, 0.0012490256, 1e-9);
-        EXPECT_NEAR(dy, -0.0016239854, 1e-9);
+        EXPECT_NEAR(dx, 0.0012490256, 1e-10);
+        EXPECT_NEAR(dy, -0.0016239854, 1e-10);
+        EXPECT_NEAR(dx, -(j8[0][0] * 2 * half / w), 1e-12);
     }
     EXPECT_NEAR(std::tan(25 * M_PI / 180), 0.4663077, 1e-7);
     EXPECT_NEAR(2 * std::tan(25 * M_PI / 180) / 250, 0.0037304613, 1e-10);
@@ -382,6 +429,17 @@ TEST(JitterPerspLesson, EachPassShiftsTheFrustumByTheOffsetInNearPlaneUnits)
     EXPECT_LESSON_SAYS("jitter_persp", "(-0.334818, 0.435331)");
     EXPECT_LESSON_SAYS("jitter_persp", "dx = +0.0012490256 and dy = -0.0016239854");
     EXPECT_LESSON_SAYS("jitter_persp", "in a 500 x 250 window the shifts are the same");
+    EXPECT_EQ(fixed(j8[0][1], 2), "0.44");
+    EXPECT_LESSON_SAYS("jitter_persp", "the image moves a third of a pixel left and 0.44 of a pixel up");
+    double sx = 0, sy = 0, largest = 0;
+    for (int j = 0; j < JITTER_PASSES; j++) {
+        sx += j8[j][0], sy += j8[j][1];
+        largest = std::max({largest, (double)std::fabs(j8[j][0]), (double)std::fabs(j8[j][1])});
+    }
+    EXPECT_LT(largest, 0.5);
+    EXPECT_EQ(fixed(sx, 5), "0.00000");
+    EXPECT_EQ(fixed(sy, 5), "0.00000");
+    EXPECT_LESSON_SAYS("jitter_persp", "all lie within half a pixel of the centre and add up to zero (to five decimals)");
 }
 
 // Where a point at eye depth z lands, in window x, under the current matrices.
@@ -407,10 +465,11 @@ TEST(JitterPerspLesson, EyeOffsetKeepsTheFocusPlaneAndMovesNearerPoints)
     double focus0 = windowX(0.3, -5.0), near0 = windowX(0.3, -4.0);
     persp::accPerspective(50.0, 1.0, 1.0, 15.0, 0.0, 0.0, 0.5 * j8[e][0], 0.5 * j8[e][1], 5.0);
     double focus1 = windowX(0.3, -5.0), near1 = windowX(0.3, -4.0);
-    EXPECT_NEAR(focus1 - focus0, 0.0, 1e-6);
+    const double kPixelRounding = 1e-4;   // the matrices are held in single precision
+    EXPECT_NEAR(focus1 - focus0, 0.0, kPixelRounding);
     double pixel = 2 * std::tan(25 * M_PI / 180) / 250;
     double expected = 0.5 * j8[e][0] * (1.0 / 5.0 - 1.0 / 4.0) / pixel;
-    EXPECT_NEAR(near1 - near0, expected, 1e-4);
+    EXPECT_NEAR(near1 - near0, expected, kPixelRounding);
     EXPECT_EQ(fixed(std::fabs(near1 - near0), 1), "3.1");
     EXPECT_EQ(fixed(j8[e][0], 6), "0.459462");
     EXPECT_LESSON_SAYS("jitter_persp", "entry 2 (0.459462 across)");
@@ -436,6 +495,8 @@ double srgbDecode(double s) { return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.
 TEST(JitterPerspLesson, AccumulationReturnAgainstTheMeanOfTheEightPasses)
 {
     ensureWindow();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();   // as in the program, where init places the light under the identity
     init();
     persp::reshape(250, 250);
     std::vector<std::vector<unsigned char>> passes;
@@ -505,6 +566,8 @@ TEST(JitterPerspLesson, AccumulationReturnAgainstTheMeanOfTheEightPasses)
 TEST(JitterPerspLesson, OnePassHasFarFewerColoursThanEight)
 {
     ensureWindow();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();   // as in the program, where init places the light under the identity
     init();
     persp::reshape(250, 250);
     auto distinct = [](const std::vector<unsigned char> &px) {
@@ -555,6 +618,10 @@ TEST(JitterOrthoLesson, TranslationIsTheOffsetInSceneUnitsExactAlongTheShorterSi
     EXPECT_NEAR(wide.width, 9.0, 1e-12);
     EXPECT_NEAR(wide.height, 4.5, 1e-12);
     EXPECT_NEAR(wide.tx, -0.0030133619, 5e-10);
+    EXPECT_EQ(fixed(start.tx, 7), "-0.0060267");
+    EXPECT_EQ(fixed(start.ty, 7), "0.0078360");
+    EXPECT_EQ(fixed(wide.tx, 7), "-0.0030134");
+    EXPECT_EQ(fixed(j8[0][0] / 2, 6), "-0.167409");
     EXPECT_NEAR(wide.tx / (wide.width / 500), j8[0][0] / 2, 1e-6);   // half of it
     EXPECT_NEAR(wide.ty / (wide.height / 250), j8[0][1], 1e-6);      // all of it
     EXPECT_LESSON_SAYS("jitter_ortho", "4.5 / 250 = 0.018 units");
@@ -563,6 +630,8 @@ TEST(JitterOrthoLesson, TranslationIsTheOffsetInSceneUnitsExactAlongTheShorterSi
     EXPECT_LESSON_SAYS("jitter_ortho", "4.5 x -0.334818 / 500 = -0.0030134 units, which is -0.167409 of a pixel");
     EXPECT_LESSON_SAYS("jitter_ortho", "half the table's -0.334818");
     EXPECT_LESSON_SAYS("jitter_ortho", "250 / 500");
+    EXPECT_LESSON_SAYS("jitter_ortho", "the first entry, (-0.334818, 0.435331)");
+    EXPECT_LESSON_SAYS("jitter_ortho", "In a 500 x 250 window the view volume is x -4.5..4.5");
 }
 
 // The wide-jitter experiment: ten times the offsets, in the start window, in pixels.
