@@ -1,0 +1,650 @@
+// The figures that the lessons of the picking and accumulation programs state, measured from
+// the programs: their reports and traces as they run, and their own functions called in this
+// process. Each figure is tied to the phrase of the lesson that states it, so that the page and
+// the program cannot drift apart.
+//
+// The programs' sources are compiled in here, each in a namespace of its own (their headers are
+// included first, so that they stay outside): overlap::drawRects, board::processHits,
+// persp::accPerspective and so on are the programs' own functions.
+#include <GL/glut.h>
+#include <GL/glu.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "accum_buffer.h"
+#include "demo_frame.h"
+#include "scene.h"
+
+namespace overlap {
+#include "../../selection/overlap_pick.cpp"
+}
+namespace board {
+#include "../../selection/board_pick.cpp"
+}
+namespace persp {
+#include "../../accum/jitter_persp.cpp"
+}
+
+#include "checks.h"
+#include "context.h"
+#include "lessons.h"
+#include "trace.h"
+
+using demo::App;
+using demo::Call;
+
+namespace {
+
+// Text with its line breaks and runs of spaces folded, as the lessons are read.
+std::string folded(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (!space)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::string fixed(double v, int places)
+{
+    char s[64];
+    snprintf(s, sizeof s, "%.*f", places, v);
+    return s;
+}
+
+// The printed form of a depth word, as both picking programs print it.
+std::string printedDepth(GLuint word)
+{
+    char s[32];
+    snprintf(s, sizeof s, "%g", (float)word / 2147483648.0f);
+    return s;
+}
+
+// ---- Reports of the running programs, quoted in the lessons ------------------------------
+
+struct ReportCase {
+    const char *id, *program;
+    int width, height;   // the window; 0 keeps the start size
+    int x, y;            // the press
+    std::string phrase;  // what the lesson says beside the quoted report
+};
+
+void PrintTo(const ReportCase &c, std::ostream *os) { *os << c.id; }
+
+class LessonReport : public ::testing::TestWithParam<ReportCase> {};
+
+// The lesson quotes the whole report of the press, and states where the press was.
+TEST_P(LessonReport, QuotedReportIsTheProgramsOutput)
+{
+    const ReportCase &c = GetParam();
+    START(app, c.program);
+    if (c.width) {
+        ASSERT_TRUE(app.resize(c.width, c.height));
+    }
+    app.click(1, c.x, c.y);
+    ASSERT_TRUE(app.waitOutput([](const std::string &s) {
+        size_t n = s.find('\n');
+        if (n == std::string::npos)
+            return false;
+        int hits = std::stoi(s.substr(s.find('=') + 1));
+        size_t lines = 0;
+        for (char ch : s)
+            lines += ch == '\n';
+        return lines == 1 + 3 * (size_t)hits;
+    })) << "no whole report; output: " << app.output();
+    EXPECT_LESSON_SAYS(c.program, folded(app.output()));
+    EXPECT_LESSON_SAYS(c.program, c.phrase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, LessonReport, ::testing::Values(
+    ReportCase{"overlapCentre", "overlap_pick", 0, 0, 100, 100, "A press at the centre, (100, 100), prints"},
+    ReportCase{"overlapBesideYellow", "overlap_pick", 0, 0, 152, 100,
+               "A press at (152, 100), two pixels right of yellow's right edge"},
+    ReportCase{"boardCentre", "board_pick", 0, 0, 50, 50, "a press at (50, 50), inside the centre square"},
+    ReportCase{"boardLine", "board_pick", 0, 0, 66, 16, "at (66, 16), on the line between the top squares of the last two columns"},
+    ReportCase{"boardCorner", "board_pick", 0, 0, 33, 67, "at (33, 67), where four squares meet"},
+    ReportCase{"boardWideBesideLine", "board_pick", 104, 100, 37, 50,
+               "window 104 pixels wide, (37, 50) is 2.33 pixels right of it, and the unchanged program reports both"}),
+    [](const ::testing::TestParamInfo<ReportCase> &i) { return std::string(i.param.id); });
+
+// The pick matrix that gluPickMatrix puts in front of the projection, for the press at
+// (152, 100) in the 200 x 200 window: read from a trace of the program.
+TEST(OverlapPickLesson, PickMatrixScalesByFortyAndMovesThePressToTheCentre)
+{
+    std::vector<Call> calls = demo::traceRun("overlap_pick", [](App &app) {
+        app.click(1, 152, 100);
+        app.waitOutput([](const std::string &s) { return s.find("hits = ") != std::string::npos; });
+    });
+    std::vector<Call> vp, tr, sc;
+    for (const Call &c : calls) {
+        if (c.name == "glViewport")
+            vp.push_back(c);
+        if (c.name == "glTranslatef" || c.name == "glTranslated")
+            tr.push_back(c);
+        if (c.name == "glScalef" || c.name == "glScaled")
+            sc.push_back(c);
+    }
+    ASSERT_FALSE(vp.empty());
+    ASSERT_EQ(tr.size(), 1u) << "gluPickMatrix makes one translation";
+    ASSERT_EQ(sc.size(), 1u) << "gluPickMatrix makes one scale";
+    double w = vp.back().arg("width"), h = vp.back().arg("height");
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 200);
+    EXPECT_NEAR(tr[0].arg("x"), (w - 2 * 152) / 5, 1e-6);
+    EXPECT_NEAR(tr[0].arg("x"), -20.8, 1e-6);
+    EXPECT_NEAR(tr[0].arg("y"), (h - 2 * (h - 100)) / 5, 1e-6);
+    EXPECT_EQ(tr[0].arg("y"), 0.0);
+    EXPECT_EQ(sc[0].arg("x"), 40.0);
+    EXPECT_EQ(sc[0].arg("y"), 40.0);
+    EXPECT_EQ(sc[0].arg("z"), 1.0);
+    // Window x 152 is 0.52 in normalised x, and the box's edges map to -1 and +1.
+    auto picked = [&](double wx) { return sc[0].arg("x") * (wx / (w / 2) - 1) + tr[0].arg("x"); };
+    EXPECT_NEAR(152 / (w / 2) - 1, 0.52, 1e-12);
+    EXPECT_NEAR(picked(152), 0.0, 1e-5);
+    EXPECT_NEAR(picked(149.5), -1.0, 1e-5);
+    EXPECT_NEAR(picked(154.5), 1.0, 1e-5);
+    EXPECT_EQ(100 - 2.5, 97.5);
+    EXPECT_LESSON_SAYS("overlap_pick", "Window x 152 is 0.52 in normalised x; 40 x 0.52 - 20.8 = 0, the centre");
+    EXPECT_LESSON_SAYS("overlap_pick", "Window x 149.5 gives -1 and 154.5 gives +1");
+    EXPECT_LESSON_SAYS("overlap_pick", "(and y from 97.5 to 102.5)");
+    EXPECT_LESSON_SAYS("overlap_pick", "Yellow's right edge is at scene x 6, window x 150");
+    EXPECT_LESSON_SAYS("overlap_pick", "window y is 200 - 100 = 100");
+    EXPECT_LESSON_SAYS("overlap_pick", "a scale by 200 / 5 = 40 in x and in y");
+    EXPECT_LESSON_SAYS("overlap_pick", "a translation by (200 - 2 x 152) / 5 = -20.8 in x and (200 - 2 x 100) / 5 = 0 in y");
+}
+
+// ---- The programs' own functions in this process -----------------------------------------
+
+// One window for the in-process cases: single-buffered RGB with depth, and an accumulation
+// buffer where the GL has one.
+void ensureWindow()
+{
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH, 250, 250);
+}
+
+// A selection pass over overlap_pick's rectangles under its own projection (its reshape), drawn
+// by its own drawRects in `mode`, into a buffer of `size` words; returns glRenderMode's count.
+GLint selectRects(GLenum mode, GLuint *buffer, GLsizei size, bool pick = false, double region = 5.0,
+                  int x = 0, int y = 0)
+{
+    overlap::init();
+    overlap::reshape(200, 200);
+    GLdouble projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glSelectBuffer(size, buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (pick)
+        gluPickMatrix(x, viewport[3] - y, region, region, viewport);
+    glMultMatrixd(projection);
+    glMatrixMode(GL_MODELVIEW);
+    overlap::drawRects(mode);
+    return glRenderMode(GL_RENDER);
+}
+
+TEST(OverlapPickLesson, HitRecordsHoldCountDepthsAndNamesAndDepthWordsPrintFromZeroToTwo)
+{
+    ensureWindow();
+    GLuint buf[64];
+    memset(buf, 0xff, sizeof buf);
+    ASSERT_EQ(selectRects(GL_SELECT, buf, 64), 3);
+    // Three records of four words each: count, z1, z2, the name.
+    for (int r = 0; r < 3; r++) {
+        EXPECT_EQ(buf[4 * r], 1u) << "record " << r;
+        EXPECT_EQ(buf[4 * r + 1], buf[4 * r + 2]) << "record " << r;
+        EXPECT_EQ(buf[4 * r + 3], (GLuint)r + 1) << "record " << r;
+    }
+    EXPECT_EQ(buf[12], 0xffffffffu) << "nothing past the third record";
+    // Yellow at z = 0 under glOrtho(0, 8, 0, 8, -0.5, 2.5): window depth (0 + 0.5) / 3 = 1/6.
+    double windowDepth = (0.0 - (-0.5)) / (2.5 - (-0.5));
+    EXPECT_NEAR(buf[1] / 4294967295.0, windowDepth, 1e-6);
+    EXPECT_EQ(buf[1], 715827840u);
+    EXPECT_EQ(4294967295.0 / 6, 715827882.5);
+    EXPECT_LT(buf[1], 715827882.5);
+    EXPECT_EQ((GLuint)(float)buf[1], buf[1]) << "a depth held in single precision";
+    EXPECT_LESSON_SAYS("overlap_pick", "a little under 1/6 x 4294967295 = 715827882.5");
+    EXPECT_EQ(buf[5], 2147483648u);
+    EXPECT_EQ(buf[9], 3579139584u);
+    EXPECT_EQ(printedDepth(buf[1]), "0.333333");
+    EXPECT_EQ(printedDepth(buf[5]), "1");
+    EXPECT_EQ(printedDepth(buf[9]), "1.66667");
+    EXPECT_EQ(std::pow(2.0, 31), 2147483648.0);
+    EXPECT_LESSON_SAYS("overlap_pick", "window depth (0 - (-0.5)) / (2.5 - (-0.5)) = 1/6");
+    EXPECT_LESSON_SAYS("overlap_pick", "The depth word Mesa writes for it is 715827840");
+    EXPECT_LESSON_SAYS("overlap_pick", "715827840 / 2147483648 = 0.333333");
+    EXPECT_LESSON_SAYS("overlap_pick", "cyan's 2147483648 prints 1 and magenta's 3579139584 prints 1.66667");
+    EXPECT_LESSON_SAYS("overlap_pick", "2^31 = 2147483648");
+    EXPECT_LESSON_SAYS("overlap_pick", "four words: the number of names (1 here), z1, z2 and the name");
+}
+
+// Drawn with no name changes (drawRects in render mode while GL selects), the three rectangles
+// make one record whose depths span all three; a buffer too small for the records overflows.
+TEST(OverlapPickLesson, OneRecordSpansEverythingHitSinceTheLastAndOverflowGivesMinusOne)
+{
+    ensureWindow();
+    GLuint buf[64];
+    ASSERT_EQ(selectRects(GL_RENDER, buf, 64), 1);
+    EXPECT_EQ(buf[0], 1u);
+    EXPECT_EQ(printedDepth(buf[1]), "0.333333");
+    EXPECT_EQ(printedDepth(buf[2]), "1.66667");
+    EXPECT_EQ(buf[3], 0u);
+    EXPECT_LESSON_SAYS("overlap_pick", "a single record with the name 0, z1 0.333333 and z2 1.66667");
+
+    GLuint small[5];
+    EXPECT_EQ(selectRects(GL_SELECT, small, 5), -1);
+    EXPECT_LESSON_SAYS("overlap_pick", "a buffer of 5 words instead of 512, and glRenderMode(GL_RENDER) returns -1");
+}
+
+// The y flip, worked with the program's drawing and projection: a press near the bottom picks
+// yellow, the same y handed over unflipped would pick cyan.
+TEST(OverlapPickLesson, FlippedYPicksYellowNearTheBottomUnflippedCyan)
+{
+    ensureWindow();
+    EXPECT_EQ(200 / 8, 25);
+    GLuint buf[64];
+    ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 5.0, 100, 185), 1);
+    EXPECT_EQ(buf[3], 1u);
+    ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 5.0, 100, 200 - 185), 1);   // window y 185
+    EXPECT_EQ(buf[3], 2u);
+    EXPECT_EQ((200 - 185) / 25.0, 0.6);
+    EXPECT_EQ(185 / 25.0, 7.4);
+    EXPECT_LESSON_SAYS("overlap_pick", "one scene unit is 25 pixels");
+    EXPECT_LESSON_SAYS("overlap_pick", "window y is 200 - 100 = 100");
+    EXPECT_LESSON_SAYS("overlap_pick", "A press at (100, 185), near the bottom, is at window y 200 - 185 = 15, scene y 0.6: yellow alone");
+    EXPECT_LESSON_SAYS("overlap_pick", "Handed over unflipped, 185 would be scene y 7.4, and the pick would report cyan instead");
+}
+
+// The pick-1x1 experiment, worked with the program's drawing and projection: at (152, 100) a
+// 5 x 5 region reaches yellow, a 1 x 1 region does not.
+TEST(OverlapPickLesson, OnePixelRegionBesideYellowHitsOnlyCyan)
+{
+    ensureWindow();
+    GLuint buf[64];
+    ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 5.0, 152, 100), 2);
+    EXPECT_EQ(buf[3], 1u);
+    EXPECT_EQ(buf[7], 2u);
+    ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 1.0, 152, 100), 1);
+    EXPECT_EQ(buf[3], 2u);
+    EXPECT_LESSON_SAYS("overlap_pick", "the same press then reports cyan alone");
+    EXPECT_LESSON_SAYS("overlap_pick", "x from 149.5 to 154.5");
+    EXPECT_LESSON_SAYS("overlap_pick", "151.5 to 152.5");
+}
+
+// A pick of board_pick's squares under its own projection in a window W x 100, through a
+// region of the given size: the squares it names, as (column, row) pairs.
+std::vector<std::pair<int, int>> boardPick(int w, int x, int y, double region)
+{
+    board::init();
+    board::reshape(w, 100);
+    GLdouble projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLuint buf[512];
+    glSelectBuffer(512, buf);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPickMatrix(x, viewport[3] - y, region, region, viewport);
+    glMultMatrixd(projection);
+    glMatrixMode(GL_MODELVIEW);
+    board::drawSquares(GL_SELECT);
+    GLint hits = glRenderMode(GL_RENDER);
+    std::vector<std::pair<int, int>> squares;
+    GLuint *p = buf;
+    for (GLint i = 0; i < hits; i++) {
+        GLuint names = *p;
+        EXPECT_EQ(names, 2u) << "every record holds a column and a row";
+        squares.push_back({(int)p[3], (int)p[4]});
+        p += 3 + names;
+    }
+    return squares;
+}
+
+struct BoardCase {
+    int width, x;
+    std::vector<std::pair<int, int>> five, one;   // squares hit by the 5 x 5 and the 1 x 1 region
+};
+
+// The pick-1x1 experiment beside the line between the first two columns: the press that shows
+// it in the 100-pixel window and the one in the 104-pixel window, and why no press serves both.
+TEST(BoardPickLesson, OnePixelRegionBesideTheColumnLineHoldsOnlyForItsWindowWidth)
+{
+    ensureWindow();
+    const std::pair<int, int> left{0, 1}, centre{1, 1};
+    const BoardCase cases[] = {
+        {100, 35, {left, centre}, {centre}},   // the experiment in the Linux window
+        {104, 37, {left, centre}, {centre}},   // the experiment in the Windows window
+        {104, 35, {left, centre}, {left, centre}},   // the Linux press: the line is inside both
+        {100, 37, {centre}, {centre}},               // the Windows press: past the 5 x 5 region
+    };
+    for (const BoardCase &c : cases) {
+        SCOPED_TRACE("width " + std::to_string(c.width) + ", x " + std::to_string(c.x));
+        EXPECT_EQ(boardPick(c.width, c.x, 50, 5.0), c.five);
+        EXPECT_EQ(boardPick(c.width, c.x, 50, 1.0), c.one);
+    }
+    EXPECT_NEAR(100 / 3.0, 33.33, 0.005);
+    EXPECT_NEAR(104 / 3.0, 34.67, 0.005);
+    EXPECT_NEAR(37 - 104 / 3.0, 2.33, 0.005);
+    EXPECT_NEAR(35 - 100 / 3.0, 1.67, 0.005);
+    EXPECT_LESSON_SAYS("board_pick", "press (35, 50), 1.67 pixels right of the line");
+    EXPECT_LESSON_SAYS("board_pick", "half a pixel to 2.5 pixels left of the pointer");
+    EXPECT_LESSON_SAYS("board_pick", "In the 100-pixel window the line lies at x = 100 / 3 = 33.33");
+    EXPECT_LESSON_SAYS("board_pick", "press (35, 50)");
+    EXPECT_LESSON_SAYS("board_pick", "104 / 3 = 34.67");
+    EXPECT_LESSON_SAYS("board_pick", "use (37, 50) there");
+    EXPECT_LESSON_SAYS("board_pick", "x = 35 in the wider window has the line inside both regions, and x = 37 in the narrower one is past the 5 x 5 region");
+}
+
+// The no-row-name experiment: a record that holds the column alone steps row 0 of it, since
+// processHits keeps the row it starts from.
+TEST(BoardPickLesson, ARecordWithTheColumnAloneStepsTheBottomSquare)
+{
+    ensureWindow();
+    board::init();
+    board::reshape(100, 100);
+    GLuint buf[512];
+    glSelectBuffer(512, buf);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    GLint viewport[4] = {0, 0, 100, 100};
+    gluPickMatrix(50, 50, 5.0, 5.0, viewport);
+    gluOrtho2D(0.0, 3.0, 0.0, 3.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadName(1);
+    glRecti(1, 1, 2, 2);   // the centre square, named by its column only
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    GLint hits = glRenderMode(GL_RENDER);
+    ASSERT_EQ(hits, 1);
+    EXPECT_EQ(buf[0], 1u);
+    EXPECT_EQ(buf[1], 2147483648u);   // z = 0 under gluOrtho2D: window depth 1/2
+    EXPECT_EQ(printedDepth(buf[1]), "1");
+    EXPECT_LESSON_SAYS("board_pick", "(0 - (-1)) / (1 - (-1)) = 1/2, the depth word 2147483648, printed as 1");
+    board::processHits(hits, buf);
+    EXPECT_EQ(board::board[1][0], 1);
+    EXPECT_EQ(board::board[1][1], 0);
+    EXPECT_LESSON_SAYS("board_pick", "the bottom square of the middle column steps, not the centre");
+
+    // The unchanged drawing: a record of five words, the count 2, z1, z2, the column and the row.
+    board::init();
+    EXPECT_EQ(boardPick(100, 50, 50, 5.0), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_NEAR(100 / 3.0, 33, 0.5);
+    EXPECT_LESSON_SAYS("board_pick", "its record is five words: the count 2, z1, z2, i and j");
+    EXPECT_LESSON_SAYS("board_pick", "a square is about 33 pixels wide, and the pick box is 5 x 5 pixels");
+}
+
+// The frustum of jitter_persp's first pass as the program hands it to glFrustum, from a trace,
+// in the 250 x 250 start window and in a 500 x 250 one.
+TEST(JitterPerspLesson, EachPassShiftsTheFrustumByTheOffsetInNearPlaneUnits)
+{
+    std::vector<Call> calls = demo::traceRun("jitter_persp", [](App &app) { app.resize(500, 250); });
+    std::vector<std::pair<int, Call>> first;   // the viewport width, the first frustum after it
+    int width = 0;
+    for (const Call &c : calls) {
+        if (c.name == "glViewport")
+            width = (int)c.arg("width");
+        else if (c.name == "glFrustum" && (first.empty() || first.back().first != width))
+            first.push_back({width, c});
+    }
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first.front().first, 250);
+    EXPECT_EQ(first.back().first, 500);
+    for (const auto &[w, f] : first) {
+        SCOPED_TRACE(w);
+        double half = (f.arg("right") - f.arg("left")) / 2;
+        double dx = (f.arg("right") + f.arg("left")) / 2, dy = (f.arg("top") + f.arg("bottom")) / 2;
+        EXPECT_NEAR(half, 0.4663077 * w / 250, 1e-7);
+        EXPECT_NEAR(dx, 0.0012490256, 1e-10);
+        EXPECT_NEAR(dy, -0.0016239854, 1e-10);
+        EXPECT_NEAR(dx, -(j8[0][0] * 2 * half / w), 1e-12);
+    }
+    EXPECT_NEAR(std::tan(25 * M_PI / 180), 0.4663077, 1e-7);
+    EXPECT_NEAR(2 * std::tan(25 * M_PI / 180) / 250, 0.0037304613, 1e-10);
+    EXPECT_EQ(fixed(j8[0][0], 6), "-0.334818");
+    EXPECT_EQ(fixed(j8[0][1], 6), "0.435331");
+    EXPECT_LESSON_SAYS("jitter_persp", "from -0.4663077 to 0.4663077 (tan 25 degrees)");
+    EXPECT_LESSON_SAYS("jitter_persp", "0.9326153 / 250 = 0.0037304613 units");
+    EXPECT_LESSON_SAYS("jitter_persp", "(-0.334818, 0.435331)");
+    EXPECT_LESSON_SAYS("jitter_persp", "dx = +0.0012490256 and dy = -0.0016239854");
+    EXPECT_LESSON_SAYS("jitter_persp", "in a 500 x 250 window the shifts are the same");
+    EXPECT_EQ(fixed(j8[0][1], 2), "0.44");
+    EXPECT_LESSON_SAYS("jitter_persp", "the image moves a third of a pixel left and 0.44 of a pixel up");
+    double sx = 0, sy = 0, largest = 0;
+    for (int j = 0; j < JITTER_PASSES; j++) {
+        sx += j8[j][0], sy += j8[j][1];
+        largest = std::max({largest, (double)std::fabs(j8[j][0]), (double)std::fabs(j8[j][1])});
+    }
+    EXPECT_LT(largest, 0.5);
+    EXPECT_EQ(fixed(sx, 5), "0.00000");
+    EXPECT_EQ(fixed(sy, 5), "0.00000");
+    EXPECT_LESSON_SAYS("jitter_persp", "all lie within half a pixel of the centre and add up to zero (to five decimals)");
+}
+
+// Where a point at eye depth z lands, in window x, under the current matrices.
+double windowX(double x, double z)
+{
+    GLdouble mv[16], pr[16], wx, wy, wz;
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    gluProject(x, 0.0, z, mv, pr, vp, &wx, &wy, &wz);
+    return wx;
+}
+
+// The depth-of-field experiment: an eye offset of half an entry with focus 5 keeps the plane 5
+// units away in place and moves a point 4 units away by that many pixels.
+TEST(JitterPerspLesson, EyeOffsetKeepsTheFocusPlaneAndMovesNearerPoints)
+{
+    ensureWindow();
+    glViewport(0, 0, 250, 250);
+    const int e = 2;   // the entry with the largest horizontal offset
+    persp::accPerspective(50.0, 1.0, 1.0, 15.0, 0.0, 0.0, 0.0, 0.0, 5.0);
+    double focus0 = windowX(0.3, -5.0), near0 = windowX(0.3, -4.0);
+    persp::accPerspective(50.0, 1.0, 1.0, 15.0, 0.0, 0.0, 0.5 * j8[e][0], 0.5 * j8[e][1], 5.0);
+    double focus1 = windowX(0.3, -5.0), near1 = windowX(0.3, -4.0);
+    const double kPixelRounding = 1e-4;   // the matrices are held in single precision
+    EXPECT_NEAR(focus1 - focus0, 0.0, kPixelRounding);
+    double pixel = 2 * std::tan(25 * M_PI / 180) / 250;
+    double expected = 0.5 * j8[e][0] * (1.0 / 5.0 - 1.0 / 4.0) / pixel;
+    EXPECT_NEAR(near1 - near0, expected, kPixelRounding);
+    EXPECT_EQ(fixed(std::fabs(near1 - near0), 1), "3.1");
+    EXPECT_EQ(fixed(j8[e][0], 6), "0.459462");
+    EXPECT_LESSON_SAYS("jitter_persp", "entry 2 (0.459462 across)");
+    EXPECT_LESSON_SAYS("jitter_persp", "a point 4 units away moves by 3.1 pixels");
+}
+
+// Front buffer pixels of the 250 x 250 window, bottom row first, RGB.
+std::vector<unsigned char> readFront()
+{
+    std::vector<unsigned char> px(250 * 250 * 3);
+    glFinish();
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 250, 250, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+double srgbEncode(double l) { return l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055; }
+double srgbDecode(double s) { return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); }
+
+// The returned picture against the true mean of its eight passes, each pass read back as the
+// window shows it: the real accumulation buffer where the GL has one, and the sums in memory.
+TEST(JitterPerspLesson, AccumulationReturnAgainstTheMeanOfTheEightPasses)
+{
+    ensureWindow();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();   // as in the program, where init places the light under the identity
+    init();
+    persp::reshape(250, 250);
+    std::vector<std::vector<unsigned char>> passes;
+    for (int j = 0; j < JITTER_PASSES; j++) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        persp::accPerspective(50.0, 1.0, 1.0, 15.0, j8[j][0], j8[j][1], 0.0, 0.0, 1.0);
+        displayObjects(-5.0);
+        passes.push_back(readFront());
+    }
+    std::vector<double> mean(passes[0].size(), 0.0), linearMean(mean.size(), 0.0);
+    for (const auto &p : passes)
+        for (size_t i = 0; i < p.size(); i++) {
+            mean[i] += p[i] / 8.0;
+            linearMean[i] += srgbDecode(p[i] / 255.0) / 8.0;
+        }
+    // The largest difference from the mean, where it is, and the largest from the model that
+    // decodes each pass from sRGB, sums in linear light and encodes the return.
+    struct Worst { int levels = 0; size_t at = 0; int fromModel = 0; };
+    auto compare = [&](const std::vector<unsigned char> &got) {
+        Worst w;
+        for (size_t i = 0; i < got.size(); i++) {
+            int d = std::abs(got[i] - (int)std::lround(mean[i]));
+            if (d > w.levels)
+                w.levels = d, w.at = i / 3 * 3;
+            int m = std::abs(got[i] - (int)std::lround(255 * srgbEncode(linearMean[i])));
+            w.fromModel = std::max(w.fromModel, m);
+        }
+        return w;
+    };
+
+    setenv("DEMO_ACCUM", "memory", 1);
+    persp::display();
+    Worst memory = compare(readFront());
+    unsetenv("DEMO_ACCUM");
+    EXPECT_LE(memory.levels, 1);
+    EXPECT_LESSON_SAYS("jitter_persp", "The sums in memory match the mean within 1 level");
+
+    GLint bits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
+    std::string version = (const char *)glGetString(GL_VERSION);
+    if (version.find("Mesa 25.") != std::string::npos) {
+        EXPECT_EQ(bits, 0) << version;
+        EXPECT_LESSON_SAYS("jitter_persp", "On Mesa 25 the window gets no accumulation buffer at all");
+    }
+    if (bits == 0)
+        return;   // the sums in memory are all this GL has, and they are checked above
+    persp::display();
+    std::vector<unsigned char> real = readFront();
+    Worst buffer = compare(real);
+    if (version.find("Mesa 22.3") != std::string::npos) {
+        size_t p = buffer.at;
+        int x = (int)(p / 3 % 250), y = 249 - (int)(p / 3 / 250);
+        std::string got = "(" + std::to_string(real[p]) + ", " + std::to_string(real[p + 1]) + ", " +
+                          std::to_string(real[p + 2]) + ")";
+        std::string want = "(" + std::to_string(std::lround(mean[p])) + ", " +
+                           std::to_string(std::lround(mean[p + 1])) + ", " + std::to_string(std::lround(mean[p + 2])) + ")";
+        EXPECT_LESSON_SAYS("jitter_persp", "off by up to " + std::to_string(buffer.levels) + " levels");
+        EXPECT_LESSON_SAYS("jitter_persp", "at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                               ") it returns " + got + " where the mean of the eight passes is " + want);
+        EXPECT_LE(buffer.fromModel, 1);
+        EXPECT_LESSON_SAYS("jitter_persp", "that model matches its return within 1 level over the whole picture");
+        EXPECT_GT(buffer.levels, 20) << "Mesa 22.3's buffer was measured far off the mean";
+    }
+}
+
+// One pass against eight: the antialiased picture has several times the colours.
+TEST(JitterPerspLesson, OnePassHasFarFewerColoursThanEight)
+{
+    ensureWindow();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();   // as in the program, where init places the light under the identity
+    init();
+    persp::reshape(250, 250);
+    auto distinct = [](const std::vector<unsigned char> &px) {
+        std::vector<bool> seen(1 << 24);
+        int n = 0;
+        for (size_t i = 0; i < px.size(); i += 3) {
+            int c = px[i] << 16 | px[i + 1] << 8 | px[i + 2];
+            n += seen[c] ? 0 : 1;
+            seen[c] = true;
+        }
+        return n;
+    };
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    persp::accPerspective(50.0, 1.0, 1.0, 15.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+    displayObjects(-5.0);
+    int one = distinct(readFront());
+    persp::display();
+    int eight = distinct(readFront());
+    EXPECT_GT(eight, 3 * one) << "one pass " << one << ", eight " << eight;
+    EXPECT_LESSON_SAYS("jitter_persp", "more than three times as many different colours as one pass");
+}
+
+// jitter_ortho's projection and first translation as it hands them to GL, from a trace, in the
+// start window and in a 500 x 250 one; and how far that moves the image in pixels.
+TEST(JitterOrthoLesson, TranslationIsTheOffsetInSceneUnitsExactAlongTheShorterSide)
+{
+    std::vector<Call> calls = demo::traceRun("jitter_ortho", [](App &app) { app.resize(500, 250); });
+    struct Seen { double width = 0, height = 0, tx = NAN, ty = NAN; };
+    std::vector<Seen> sizes;
+    bool pending = false;
+    for (const Call &c : calls) {
+        if (c.name == "glOrtho")
+            sizes.push_back({c.arg("right") - c.arg("left"), c.arg("top") - c.arg("bottom")});
+        else if (c.name == "glClear")
+            pending = c.text.find("GL_DEPTH_BUFFER_BIT") != std::string::npos;
+        else if (pending && c.name == "glTranslatef" && !sizes.empty() && std::isnan(sizes.back().tx)) {
+            sizes.back().tx = c.arg("x");
+            sizes.back().ty = c.arg("y");
+            pending = false;
+        }
+    }
+    ASSERT_GE(sizes.size(), 2u);
+    const Seen &start = sizes.front(), &wide = sizes.back();
+    EXPECT_NEAR(start.width, 4.5, 1e-12);
+    EXPECT_NEAR(start.tx, -0.0060267239, 5e-10);
+    EXPECT_NEAR(start.ty, 0.0078359582, 5e-10);
+    EXPECT_NEAR(start.tx / (start.width / 250), j8[0][0], 1e-6);   // the table's fraction
+    EXPECT_NEAR(wide.width, 9.0, 1e-12);
+    EXPECT_NEAR(wide.height, 4.5, 1e-12);
+    EXPECT_NEAR(wide.tx, -0.0030133619, 5e-10);
+    EXPECT_EQ(fixed(start.tx, 7), "-0.0060267");
+    EXPECT_EQ(fixed(start.ty, 7), "0.0078360");
+    EXPECT_EQ(fixed(wide.tx, 7), "-0.0030134");
+    EXPECT_EQ(fixed(j8[0][0] / 2, 6), "-0.167409");
+    EXPECT_NEAR(wide.tx / (wide.width / 500), j8[0][0] / 2, 1e-6);   // half of it
+    EXPECT_NEAR(wide.ty / (wide.height / 250), j8[0][1], 1e-6);      // all of it
+    EXPECT_LESSON_SAYS("jitter_ortho", "4.5 / 250 = 0.018 units");
+    EXPECT_LESSON_SAYS("jitter_ortho", "(-0.0060267, 0.0078360)");
+    EXPECT_LESSON_SAYS("jitter_ortho", "9 units across 500 pixels, still 0.018 units a pixel");
+    EXPECT_LESSON_SAYS("jitter_ortho", "4.5 x -0.334818 / 500 = -0.0030134 units, which is -0.167409 of a pixel");
+    EXPECT_LESSON_SAYS("jitter_ortho", "half the table's -0.334818");
+    EXPECT_LESSON_SAYS("jitter_ortho", "250 / 500");
+    EXPECT_LESSON_SAYS("jitter_ortho", "the first entry, (-0.334818, 0.435331)");
+    EXPECT_LESSON_SAYS("jitter_ortho", "In a 500 x 250 window the view volume is x -4.5..4.5");
+}
+
+// The wide-jitter experiment: ten times the offsets, in the start window, in pixels.
+TEST(JitterOrthoLesson, TenTimesTheJitterSpreadsTheCopiesPixelsApart)
+{
+    float lo = 0, hi = 0;
+    for (int j = 0; j < JITTER_PASSES; j++)
+        lo = std::min(lo, j8[j][0]), hi = std::max(hi, j8[j][0]);
+    EXPECT_EQ(fixed(45.0 / 4.5, 0), "10");
+    EXPECT_EQ(fixed(10 * hi, 1), "4.6");
+    EXPECT_EQ(fixed(10 * (hi - lo), 1), "8.7");
+    EXPECT_LESSON_SAYS("jitter_ortho", "ten times the table's offsets");
+    EXPECT_LESSON_SAYS("jitter_ortho", "up to 4.6 pixels from the centre, and the two outermost copies 8.7 pixels apart");
+}
+
+} // namespace
