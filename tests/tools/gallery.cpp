@@ -53,12 +53,14 @@ std::vector<Shot> shoot(const Program &program, Options opts, std::string *probl
 
 std::string readmeProgramTable()
 {
-    std::string t = std::string(kTableBegin) + "\n\n| | program | what it shows | keys and buttons |\n|---|---|---|---|\n";
+    // Two columns, so that the table reads on a narrow screen: the thumbnail, and the name (a
+    // link to the lesson) with what the program shows and its keys below it.
+    std::string t = std::string(kTableBegin) + "\n\n| | program |\n|---|---|\n";
     for (const Program &p : programs()) {
-        t += "| [<img src=\"docs/gallery/" + p.name + "-" + p.thumbnail +
-             ".png\" width=\"96\">](docs/gallery/README.md) | [`" + p.name + "`](" + p.folder + "/" +
-             p.name + ".cpp) | " + p.shows + (p.title.empty() ? "" : " (window \"" + p.title + "\")") +
-             " | " + p.keys + " |\n";
+        std::string lesson = "docs/lessons/" + p.name + ".md";
+        t += "| [<img src=\"docs/gallery/" + p.name + "-" + p.thumbnail + ".png\" width=\"96\">](" +
+             lesson + ") | [`" + p.name + "`](" + lesson + "): " + p.shows +
+             (p.title.empty() ? "" : " (window \"" + p.title + "\")") + "<br>" + p.keys + " |\n";
     }
     return t + "\n" + kTableEnd + "\n";
 }
