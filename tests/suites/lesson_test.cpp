@@ -32,11 +32,11 @@ bool fileExists(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A path relative to docs/lessons, as a link gives it, made a path from the project's root:
-// "../gallery/x.png" is "docs/gallery/x.png"; empty when it leaves the project.
-std::string fromRoot(const std::string &link)
+// A path relative to a page's folder (docs/lessons unless another is given), as a link gives
+// it, made a path from the project's root: "../gallery/x.png" is "docs/gallery/x.png"; empty
+// when it leaves the project.
+std::string fromRoot(const std::string &link, std::vector<std::string> parts = {"docs", "lessons"})
 {
-    std::vector<std::string> parts = {"docs", "lessons"};
     std::stringstream in(link);
     std::string part;
     while (std::getline(in, part, '/')) {
@@ -202,15 +202,19 @@ TEST_P(Lesson, FollowsTheFormatQuotesItsSourcesExactlyAndLinksOnlyToWhatExists)
 INSTANTIATE_TEST_SUITE_P(Programs, Lesson, ::testing::ValuesIn(demo::programNames()),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
-// The start page and the glossary: their links exist, and the start page leads to every lesson
-// and to the glossary.
-TEST(LessonIndex, StartPageLinksEveryLessonAndTheGlossary)
+// The start of the path through the lessons (the top README) and the glossary: their links
+// exist, and the path leads to every lesson and to the glossary.
+TEST(LessonIndex, PathLinksEveryLessonAndTheGlossary)
 {
-    for (const char *page : {"README", "glossary"}) {
-        SCOPED_TRACE(page);
+    struct Page {
+        std::string file;
+        std::vector<std::string> folder;   // where its links start
+    };
+    for (const Page &page : {Page{"README.md", {}}, Page{std::string(kLessonDir) + "/glossary.md", {"docs", "lessons"}}}) {
+        SCOPED_TRACE(page.file);
         bool found;
-        std::vector<std::string> lines = readLines(demo::sourceDir() + "/" + kLessonDir + "/" + page + ".md", &found);
-        ASSERT_TRUE(found) << kLessonDir << "/" << page << ".md is missing";
+        std::vector<std::string> lines = readLines(demo::sourceDir() + "/" + page.file, &found);
+        ASSERT_TRUE(found) << page.file << " is missing";
         static const std::regex linkRe(R"(\]\(([^)\s#]+)(#[^)\s]*)?\))");
         std::string text;
         for (size_t i = 0; i < lines.size(); i++) {
@@ -219,18 +223,17 @@ TEST(LessonIndex, StartPageLinksEveryLessonAndTheGlossary)
                 std::string target = (*it)[1];
                 if (target.find("://") != std::string::npos)
                     continue;
-                std::string path = fromRoot(target);
+                std::string path = fromRoot(target, page.folder);
                 EXPECT_TRUE(!path.empty() && fileExists(demo::sourceDir() + "/" + path))
-                    << kLessonDir << "/" << page << ".md:" << i + 1 << ": the link target " << target
-                    << " does not exist";
+                    << page.file << ":" << i + 1 << ": the link target " << target << " does not exist";
             }
         }
-        if (std::string(page) == "README") {
+        if (page.file == "README.md") {
             for (const std::string &name : demo::programNames())
-                EXPECT_NE(text.find("](" + name + ".md)"), std::string::npos)
-                    << kLessonDir << "/README.md does not link the lesson " << name << ".md";
-            EXPECT_NE(text.find("](glossary.md)"), std::string::npos)
-                << kLessonDir << "/README.md does not link the glossary";
+                EXPECT_NE(text.find("](docs/lessons/" + name + ".md)"), std::string::npos)
+                    << "README.md does not link the lesson " << name << ".md";
+            EXPECT_NE(text.find("](docs/lessons/glossary.md)"), std::string::npos)
+                << "README.md does not link the glossary";
         }
     }
 }
