@@ -70,6 +70,11 @@ void reportProblem(const std::string &message);
 // The private display of this test process (started on first use).
 std::string displayName();
 
+// Use the given X display (a user's, say) instead of starting a private one; call before the
+// first App. Only the programs' own windows are then redirected for reading, windows are also
+// found inside a window manager's frames, and keys are sent with the input focus on the window.
+void useDisplay(const std::string &name);
+
 // Where the built programs are.
 std::string programPath(const std::string &name);
 
