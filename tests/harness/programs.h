@@ -14,6 +14,13 @@ struct Picture {
     std::string caption;
 };
 
+// An experiment: the program built with experiments/NAME/EXP.patch, captured once.
+struct Experiment {
+    std::string name;     // EXP; the picture is NAME-try-EXP.png
+    std::string actions;  // what leads there from the variant's start picture
+    std::string caption;
+};
+
 struct Program {
     std::string name, folder;
     std::string title;    // the window title; empty where it is the invocation name
@@ -23,6 +30,7 @@ struct Program {
     std::string shape;    // "centred", "centred when wider", "lower-left", "stretched", "own tests"
     std::string thumbnail;
     std::vector<Picture> pictures;
+    std::vector<Experiment> experiments;
 };
 
 // Every program in table order. A table that cannot be read or has a malformed line ends the
@@ -37,6 +45,9 @@ std::vector<std::string> programNames();
 
 // Where the project's sources are (programs.txt, the sources, docs/).
 std::string sourceDir();
+
+// The built variant of a program with one experiment's patch applied.
+std::string experimentPath(const std::string &program, const std::string &experiment);
 
 } // namespace demo
 

@@ -105,6 +105,8 @@ TEST(ProgramTable, AgreesWithTheSourcesAndTheGallery)
             << "programs.txt lists " << p.name << " in " << p.folder << "/, which has no " << p.name << ".cpp";
         for (const demo::Picture &pic : p.pictures)
             pictures.insert(p.name + "-" + pic.state + ".png");
+        for (const demo::Experiment &e : p.experiments)
+            pictures.insert(p.name + "-try-" + e.name + ".png");
         if (p.pictures.empty())
             ADD_FAILURE() << "programs.txt gives " << p.name << " no picture lines";
         else

@@ -1,5 +1,5 @@
 // demo_gallery DIR [NAME...]: captures every program (or the ones named) in each of its pictures
-// into DIR/NAME-STATE.png; with no names it also writes DIR/README.md and the program table of
+// into DIR/NAME-STATE.png, and each of its experiments into DIR/NAME-try-EXP.png; with no names it also writes DIR/README.md and the program table of
 // the top README.
 //
 // The accumulation programs are captured with their in-memory sums (DEMO_ACCUM=memory): the
@@ -51,6 +51,10 @@ int main(int argc, char **argv)
         demo::Options opts;
         opts.env = {"DEMO_ACCUM=memory"};
         std::vector<demo::Shot> shots = demo::shoot(p, opts, &problems);
+        for (const demo::Experiment &e : p.experiments) {   // each experiment after the pictures
+            shots.push_back(demo::shootExperiment(p, e, opts, &problems));
+            shots.back().caption = "try <code>" + e.name + "</code>: " + shots.back().caption;
+        }
         std::string cells;
         for (const demo::Shot &s : shots) {
             if (!s.image.save(dir + "/" + s.file))

@@ -16,6 +16,7 @@
 // passed on as it comes, until it ends (Esc in its window); its exit status is then demo_shot's.
 //
 // --executable runs FILE (a variant of the program built elsewhere) under the program's name.
+// demo_shot --check ACTION... only checks the actions: status 2 and the one-line error, or 0.
 #include "actions.h"
 #include "driver.h"
 #include "programs.h"
@@ -32,7 +33,8 @@ constexpr double kEffectSeconds = 3;
 
 int usage()
 {
-    fprintf(stderr, "usage: demo_shot [--here] [--executable FILE] NAME OUT.png [ACTION...]\n");
+    fprintf(stderr, "usage: demo_shot [--here] [--executable FILE] NAME OUT.png [ACTION...]\n"
+                    "       demo_shot --check ACTION...\n");
     return 2;
 }
 
@@ -67,8 +69,19 @@ demo::Image perform(demo::App &app, const demo::Program &p, const std::string &s
 
 } // namespace
 
+// The actions' problem on standard error; false when there is one.
+bool wellFormed(const std::string &actions)
+{
+    std::string problem = demo::actionProblem(actions);
+    if (!problem.empty())
+        fprintf(stderr, "demo_shot: %s\n", problem.c_str());
+    return problem.empty();
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && !strcmp(argv[1], "--check"))
+        return wellFormed(demo::actionsFromWords(std::vector<std::string>(argv + 2, argv + argc))) ? 0 : 2;
     bool here = false;
     std::string executable;
     int i = 1;
@@ -84,11 +97,8 @@ int main(int argc, char **argv)
         return usage();
     std::string name = argv[i], out = argv[i + 1];
     std::string actions = demo::actionsFromWords(std::vector<std::string>(argv + i + 2, argv + argc));
-    std::string problem = demo::actionProblem(actions);
-    if (!problem.empty()) {
-        fprintf(stderr, "demo_shot: %s\n", problem.c_str());
+    if (!wellFormed(actions))
         return 2;
-    }
     const demo::Program &program = demo::program(name);
     demo::setTimeoutReporter([](const std::string &m) { fprintf(stderr, "demo_shot: %s\n", m.c_str()); });
     if (here) {
@@ -136,6 +146,8 @@ int main(int argc, char **argv)
         }
         demo::Exit e = app.waitExit();
         fputs(app.output().substr(shown).c_str(), stdout);
+        if (!(e == demo::exitedWith(0)))
+            fprintf(stderr, "demo_shot: %s %s\n", name.c_str(), e.describe().c_str());
         return e == demo::exitedWith(0) ? 0 : 1;
     }
     size_t errShown = app.errors().size();

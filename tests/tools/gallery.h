@@ -24,6 +24,11 @@ struct Shot {
 // on Esc) are added to *problem, one a line.
 std::vector<Shot> shoot(const Program &program, Options opts, std::string *problem);
 
+// Runs the program built with one of its experiments from its start through the experiment's
+// actions, as shoot does: the shot is NAME-try-EXP.png (empty, with the problem added, when the
+// run fails).
+Shot shootExperiment(const Program &program, const Experiment &experiment, Options opts, std::string *problem);
+
 // The program table of the top README: a thumbnail, the name, what it shows, its keys.
 std::string readmeProgramTable();
 
