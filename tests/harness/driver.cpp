@@ -580,6 +580,16 @@ void App::expose()
     XSync(dpy(), False);
 }
 
+void App::fill(Rgb colour, bool expose)
+{
+    if (!findWindow())
+        return;
+    XSetWindowBackground(dpy(), window_, (unsigned long)colour.r << 16 | colour.g << 8 | colour.b);
+    XClearArea(dpy(), window_, 0, 0, 0, 0, expose);
+    XSetWindowBackgroundPixmap(dpy(), window_, None);   // as GLUT left it: drawing alone fills it
+    XSync(dpy(), False);
+}
+
 void App::keepContentsOnResize()
 {
     if (!findWindow())

@@ -141,6 +141,9 @@ public:
     bool resize(int w, int h);
     void requestResize(int w, int h);  // returns at once
     void expose();            // asks for a redraw of the whole window without a resize
+    // Fills the window with `colour` through the X server, with or without asking for a redraw,
+    // so that any drawing of the program after it shows as a change, even of the same picture.
+    void fill(Rgb colour, bool expose);
     // Keeps the window's contents where they are on a resize (north-west bit gravity), so that
     // shrinking it exposes nothing and GLUT draws exactly once, after the reshape.
     void keepContentsOnResize();
