@@ -148,10 +148,13 @@ std::string actionsFromWords(const std::vector<std::string> &words)
     std::string text;
     bool keysText = false;   // the word after "keys" is its text
     for (const std::string &w : words) {
+        std::string first = w.substr(0, w.find(' '));
+        bool number = !first.empty() && first.find_first_not_of("-0123456789") == std::string::npos;
         if (!text.empty())
-            text += formOf(w.substr(0, w.find(' '))) && !keysText ? "; " : " ";
+            text += !number && !keysText ? "; " : " ";
         text += w;
-        keysText = w == "keys" && !keysText;
+        std::vector<std::string> last = splitActions(w);   // a word may end in "...; keys"
+        keysText = !keysText && !last.empty() && last.back() == "keys";
     }
     return text;
 }
