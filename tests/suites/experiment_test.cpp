@@ -254,8 +254,11 @@ TEST_P(Experiment, ShowsItsEffect)
 {
     const ExperimentCase &c = GetParam();
     Outcome variant = drive(c.program, c.experiment, c.actions), unchanged;
-    if (c.unchanged)
+    ASSERT_FALSE(variant.after.empty()) << "no picture of " << c.program << " with " << c.experiment;
+    if (c.unchanged) {
         unchanged = drive(c.program, "", *c.unchanged ? c.unchanged : c.actions);
+        ASSERT_FALSE(unchanged.after.empty()) << "no picture of the unchanged " << c.program;
+    }
     c.check(variant, unchanged);
     if (HasFailure()) {
         variant.after.saveArtifact(demo::artifactTag("variant"));
