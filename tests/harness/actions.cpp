@@ -1,24 +1,56 @@
 #include "actions.h"
 
-#include <functional>
 #include <sstream>
-#include <vector>
 
 namespace demo {
 
 namespace {
 
-std::vector<std::string> split(const std::string &s, char sep)
+const char *const kForms = "click BUTTON X Y [N], press BUTTON X Y, release BUTTON X Y, keys TEXT, resize W H, "
+                           "reshape W H, expose, prints, until X Y R G B";
+
+// The numbers an action word takes: at least `least`, at most `most`; -1 for keys' text.
+struct Form {
+    const char *verb;
+    int least, most;
+};
+const Form kActionForms[] = {{"click", 3, 4}, {"press", 3, 3},   {"release", 3, 3}, {"keys", -1, -1},
+                             {"resize", 2, 2}, {"reshape", 2, 2}, {"expose", 0, 0},  {"prints", 0, 0},
+                             {"until", 5, 5}};
+
+const Form *formOf(const std::string &verb)
 {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(s);
-    while (std::getline(in, part, sep)) {
-        size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
-        if (a != std::string::npos)
-            parts.push_back(part.substr(a, b - a + 1));
+    for (const Form &f : kActionForms)
+        if (verb == f.verb)
+            return &f;
+    return nullptr;
+}
+
+std::string verbOf(const std::string &action)
+{
+    std::istringstream in(action);
+    std::string verb;
+    in >> verb;
+    return verb;
+}
+
+// The action's whole numbers after its word; false when another word is among them.
+bool numbers(const std::string &action, std::vector<int> *out)
+{
+    std::istringstream in(action);
+    std::string word;
+    in >> word;
+    while (in >> word) {
+        size_t used = 0;
+        try {
+            out->push_back(std::stoi(word, &used));
+        } catch (const std::exception &) {
+            return false;
+        }
+        if (used != word.size())
+            return false;
     }
-    return parts;
+    return true;
 }
 
 struct Parsed {
@@ -33,16 +65,18 @@ struct Parsed {
 Parsed parse(const std::string &actions)
 {
     Parsed p;
-    for (const std::string &a : split(actions, ';')) {
-        std::istringstream in(a);
-        std::string verb;
-        in >> verb;
+    p.problem = actionProblem(actions);
+    if (!p.problem.empty())
+        return p;
+    for (const std::string &a : splitActions(actions)) {
+        std::string verb = verbOf(a);
+        std::vector<int> n;
         if (verb == "prints") {
             p.prints = true;
         } else if (verb == "until") {
-            p.until = bool(in >> p.ux >> p.uy >> p.colour.r >> p.colour.g >> p.colour.b);
-            if (!p.until)
-                p.problem = "malformed action '" + a + "'";
+            numbers(a, &n);
+            p.until = true;
+            p.ux = n[0], p.uy = n[1], p.colour = Rgb{n[2], n[3], n[4]};
         } else {
             p.input.push_back(a);
         }
@@ -50,54 +84,100 @@ Parsed parse(const std::string &actions)
     return p;
 }
 
-// One action that sends input; false when it is not one.
-bool send(App &app, const std::string &action)
+// One well-formed action that sends input.
+void send(App &app, const std::string &action)
 {
-    std::istringstream in(action);
-    std::string verb;
-    in >> verb;
-    int a = 0, b = 0, c = 0, n = 1;
-    if (verb == "click" && in >> a >> b >> c) {
-        if (!(in >> n))
-            n = 1;
-        for (int i = 0; i < n; i++)
-            app.click(a, b, c);
-    } else if (verb == "press" && in >> a >> b >> c) {
-        app.press(a, b, c);
-    } else if (verb == "release" && in >> a >> b >> c) {
-        app.release(a, b, c);
-    } else if (verb == "keys" && action.size() > 5) {
+    std::string verb = verbOf(action);
+    std::vector<int> n;
+    numbers(action, &n);
+    if (verb == "click") {
+        for (int i = 0; i < (n.size() > 3 ? n[3] : 1); i++)
+            app.click(n[0], n[1], n[2]);
+    } else if (verb == "press") {
+        app.press(n[0], n[1], n[2]);
+    } else if (verb == "release") {
+        app.release(n[0], n[1], n[2]);
+    } else if (verb == "keys") {
         app.keys(action.substr(5));
-    } else if (verb == "resize" && in >> a >> b) {
-        app.resize(a, b);
-    } else if (verb == "reshape" && in >> a >> b) {
+    } else if (verb == "resize") {
+        app.resize(n[0], n[1]);
+    } else if (verb == "reshape") {
         app.keepContentsOnResize();
         Size s = app.windowSize();
-        if (s.width == a && s.height == b)   // a reshape needs a change of size: one pixel wider first
-            app.resize(a + 1, b);
-        app.resize(a, b);
+        if (s.width == n[0] && s.height == n[1])   // a reshape needs a change of size: one pixel wider first
+            app.resize(n[0] + 1, n[1]);
+        app.resize(n[0], n[1]);
     } else if (verb == "expose") {
         app.expose();
-    } else {
-        return false;
     }
-    return true;
 }
 
 } // namespace
 
+std::vector<std::string> splitActions(const std::string &actions)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(actions);
+    while (std::getline(in, part, ';')) {
+        size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
+        if (a != std::string::npos)
+            parts.push_back(part.substr(a, b - a + 1));
+    }
+    return parts;
+}
+
+std::string actionProblem(const std::string &actions)
+{
+    for (const std::string &a : splitActions(actions)) {
+        std::string verb = verbOf(a);
+        const Form *f = formOf(verb);
+        if (!f)
+            return "unknown action '" + a + "'; the actions are " + kForms;
+        std::vector<int> n;
+        bool ok = f->least < 0 ? a.size() > verb.size() + 1 && a[verb.size()] == ' '
+                               : numbers(a, &n) && (int)n.size() >= f->least && (int)n.size() <= f->most;
+        if (!ok)
+            return "malformed action '" + a + "'; the actions are " + kForms;
+    }
+    return "";
+}
+
+std::string actionsFromWords(const std::vector<std::string> &words)
+{
+    std::string text;
+    bool keysText = false;   // the word after "keys" is its text
+    for (const std::string &w : words) {
+        std::string first = w.substr(0, w.find(' '));
+        bool number = !first.empty() && first.find_first_not_of("-0123456789") == std::string::npos;
+        if (!text.empty())
+            text += !number && !keysText ? "; " : " ";
+        text += w;
+        std::vector<std::string> last = splitActions(w);   // a word may end in "...; keys"
+        keysText = !keysText && !last.empty() && last.back() == "keys";
+    }
+    return text;
+}
+
+bool redrawsOnly(const std::string &action)
+{
+    std::string verb = verbOf(action);
+    return verb == "resize" || verb == "reshape" || verb == "expose";
+}
+
 bool perform(App &app, const std::string &actions)
 {
     Parsed p = parse(actions);
+    if (!p.problem.empty()) {
+        reportProblem(p.problem);
+        return false;
+    }
     for (const std::string &a : p.input)
-        if (!send(app, a)) {
-            reportProblem("malformed action '" + a + "'");
-            return false;
-        }
-    return p.problem.empty();
+        send(app, a);
+    return true;
 }
 
-Image act(App &app, const std::string &actions, const Image &before)
+Image act(App &app, const std::string &actions, const Image &before, double seconds)
 {
     Parsed p = parse(actions);
     Image img;
@@ -108,9 +188,8 @@ Image act(App &app, const std::string &actions, const Image &before)
     }
     if (p.until) {
         for (int attempt = 0; attempt < 5; attempt++) {
-            if (!perform(app, actions))
-                break;
-            img = app.settled();
+            perform(app, actions);
+            img = app.settled(seconds);
             if (!img.problem.empty())
                 return img;
             if (p.ux < img.width && p.uy < img.height && near(img.at(p.ux, p.uy), p.colour))
@@ -122,21 +201,19 @@ Image act(App &app, const std::string &actions, const Image &before)
         return img;
     }
     size_t printed = app.output().size();
-    if (!perform(app, actions)) {
-        img.problem = "malformed actions '" + actions + "'";
-        return img;
-    }
+    perform(app, actions);
     if (p.prints) {
-        if (!app.waitOutput([&](const std::string &o) { return o.size() > printed && o.back() == '\n'; })) {
+        if (!app.waitOutput([&](const std::string &o) { return o.size() > printed && o.back() == '\n'; },
+                            seconds)) {
             img = before;
-            img.problem = "nothing printed after '" + actions + "'";
+            img.problem = "nothing printed after '" + actions + "' in " + std::to_string((int)seconds) + " s";
             reportProblem(img.problem);
         } else {
-            img = app.settled();
+            img = app.settled(seconds);
         }
         return img;
     }
-    return app.waitChange(before);
+    return app.waitChange(before, seconds);
 }
 
 } // namespace demo

@@ -9,18 +9,36 @@
 #include "driver.h"
 
 #include <string>
+#include <vector>
 
 namespace demo {
 
-// Sends the input at once and waits for nothing. A malformed action is reported and ends the
-// list there; false then.
+// The actions one by one, without the separators and the spaces around them.
+std::vector<std::string> splitActions(const std::string &actions);
+
+// What is wrong with the actions, in one line naming the first bad action and the forms they
+// take; empty when every action is well formed.
+std::string actionProblem(const std::string &actions);
+
+// Actions given as separate words, as on a shell command line, in the text form above: a new
+// action begins at each word that is not a number (an action word, or a misspelt one, which is
+// then named as unknown), except that the word after "keys" is always its text; a ";" inside a
+// word separates actions too.
+std::string actionsFromWords(const std::vector<std::string> &words);
+
+// True for the actions that a program's picture can show whatever its state: resizes and
+// exposes.
+bool redrawsOnly(const std::string &action);
+
+// Sends the input at once and waits for nothing. Malformed actions are reported and nothing is
+// sent; false then.
 bool perform(App &app, const std::string &actions);
 
 // Sends the input and waits for what follows it: the picture that the pixel of "until" shows
 // (the input repeated up to five times for it), the report that "prints" announces (the picture
-// then stays `before`), or else a picture different from `before`. Returns that picture; its
-// problem says what did not come.
-Image act(App &app, const std::string &actions, const Image &before);
+// then stays `before`), or else a picture different from `before`, each for up to `seconds`.
+// Returns that picture; its problem says what did not come.
+Image act(App &app, const std::string &actions, const Image &before, double seconds = 10);
 
 } // namespace demo
 

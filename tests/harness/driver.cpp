@@ -91,14 +91,38 @@ pid_t spawn(const std::string &file, const std::vector<std::string> &argv, int o
     _exit(127);
 }
 
-// The private X server of this test process, started on first use and killed at exit.
+std::string &chosenDisplay()
+{
+    static std::string name;
+    return name;
+}
+
+// The private X server of this test process, started on first use and killed at exit; or the
+// display chosen with useDisplay.
 struct Server {
     pid_t pid = -1;
     std::string name;
     ::Display *dpy = nullptr;
+    bool shared = false;   // someone else's display: leave its other windows alone
 
     Server()
     {
+        if (!chosenDisplay().empty()) {
+            shared = true;
+            name = chosenDisplay();
+            dpy = XOpenDisplay(name.c_str());
+            if (!dpy) {
+                fprintf(stderr, "driver: cannot open the display %s\n", name.c_str());
+                exit(1);
+            }
+            XSetErrorHandler(ignoreXErrors);
+            int ev, er, maj, min;
+            if (!XTestQueryExtension(dpy, &ev, &er, &maj, &min) || !XCompositeQueryExtension(dpy, &ev, &er)) {
+                fprintf(stderr, "driver: the display %s lacks XTest or Composite\n", name.c_str());
+                exit(1);
+            }
+            return;
+        }
         int fds[2];
         if (pipe(fds) != 0)
             abort();
@@ -206,6 +230,8 @@ Exit killedBy(int signal) { return Exit{Exit::Signalled, signal, 0}; }
 
 std::string displayName() { return server().name; }
 
+void useDisplay(const std::string &name) { chosenDisplay() = name; }
+
 std::string programPath(const std::string &name)
 {
     const char *dir = getenv("DEMO_BIN_DIR");
@@ -297,25 +323,39 @@ bool App::alive()
     return true;
 }
 
+// The first viewable window titled `title` at the level below `w`, else further down (a window
+// manager puts each window into a frame of its own).
+static Window windowTitled(::Display *d, Window w, const std::string &title, int depth)
+{
+    Window root, parent, *children = nullptr, found = 0;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n))
+        return 0;
+    for (unsigned int i = 0; i < n && !found; i++) {
+        char *name = nullptr;
+        XWindowAttributes wa;
+        if (XFetchName(d, children[i], &name) && name && title == name &&
+            XGetWindowAttributes(d, children[i], &wa) && wa.map_state == IsViewable)
+            found = children[i];
+        if (name)
+            XFree(name);
+    }
+    for (unsigned int i = 0; i < n && !found && depth > 0; i++)
+        found = windowTitled(d, children[i], title, depth - 1);
+    if (children)
+        XFree(children);
+    return found;
+}
+
 unsigned long App::findWindow()
 {
     if (window_)
         return window_;
-    ::Display *d = dpy();
-    Window root = DefaultRootWindow(d), parent, *children = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(d, root, &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n && !window_; i++) {
-            char *title = nullptr;
-            XWindowAttributes wa;
-            if (XFetchName(d, children[i], &title) && title && title_ == title &&
-                XGetWindowAttributes(d, children[i], &wa) && wa.map_state == IsViewable)
-                window_ = children[i];
-            if (title)
-                XFree(title);
-        }
-        if (children)
-            XFree(children);
+    Server &s = server();
+    window_ = windowTitled(s.dpy, DefaultRootWindow(s.dpy), title_, s.shared ? 3 : 0);
+    if (window_ && s.shared) {   // a pixmap of its own to read, while it still shows on the screen
+        XCompositeRedirectWindow(s.dpy, window_, CompositeRedirectAutomatic);
+        XSync(s.dpy, False);
     }
     return window_;
 }
@@ -483,6 +523,8 @@ void App::key(char c)
     if (!window_)
         return;
     move(s.width / 2, s.height / 2);  // keys go to the window under the pointer
+    if (server().shared)              // or, with a window manager, to the focused one
+        XSetInputFocus(dpy(), window_, RevertToParent, CurrentTime);
     KeySym ks = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : c == '\b' ? XK_BackSpace
               : c == 27 ? XK_Escape : c == ' ' ? XK_space : (KeySym)(unsigned char)c;
     sendKeysym(dpy(), ks);
@@ -535,6 +577,16 @@ void App::expose()
     if (children)
         XFree(children);
     XClearArea(dpy(), target, 0, 0, 0, 0, True);
+    XSync(dpy(), False);
+}
+
+void App::fill(Rgb colour, bool expose)
+{
+    if (!findWindow())
+        return;
+    XSetWindowBackground(dpy(), window_, (unsigned long)colour.r << 16 | colour.g << 8 | colour.b);
+    XClearArea(dpy(), window_, 0, 0, 0, 0, expose);
+    XSetWindowBackgroundPixmap(dpy(), window_, None);   // as GLUT left it: drawing alone fills it
     XSync(dpy(), False);
 }
 

@@ -70,6 +70,11 @@ void reportProblem(const std::string &message);
 // The private display of this test process (started on first use).
 std::string displayName();
 
+// Use the given X display (a user's, say) instead of starting a private one; call before the
+// first App. Only the programs' own windows are then redirected for reading, windows are also
+// found inside a window manager's frames, and keys are sent with the input focus on the window.
+void useDisplay(const std::string &name);
+
 // Where the built programs are.
 std::string programPath(const std::string &name);
 
@@ -147,6 +152,9 @@ public:
     bool resize(int w, int h);
     void requestResize(int w, int h);  // returns at once
     void expose();            // asks for a redraw of the whole window without a resize
+    // Fills the window with `colour` through the X server, with or without asking for a redraw,
+    // so that any drawing of the program after it shows as a change, even of the same picture.
+    void fill(Rgb colour, bool expose);
     // Keeps the window's contents where they are on a resize (north-west bit gravity), so that
     // shrinking it exposes nothing and GLUT draws exactly once, after the reshape.
     void keepContentsOnResize();

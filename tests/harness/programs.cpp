@@ -1,5 +1,7 @@
 #include "programs.h"
 
+#include "driver.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -86,14 +88,17 @@ std::vector<Program> readTable()
             continue;
         if (field == "stateless")
             p.stateless = true;
-        else if (field == "picture") {
+        else if (field == "picture" || field == "try") {
             size_t bar = value.find(" | ");
             if (bar == std::string::npos)
-                bad(n, "a picture is: picture STATE ACTIONS | CAPTION");
+                bad(n, "a " + field + " line is: " + field + (field == "try" ? " EXP" : " STATE") + " ACTIONS | CAPTION");
             std::string head = value.substr(0, bar);
             size_t sp = head.find(' ');
-            p.pictures.push_back({head.substr(0, sp), sp == std::string::npos ? "" : head.substr(sp + 1),
-                                  value.substr(bar + 3)});
+            std::string first = head.substr(0, sp), actions = sp == std::string::npos ? "" : head.substr(sp + 1);
+            if (field == "picture")
+                p.pictures.push_back({first, actions, value.substr(bar + 3)});
+            else
+                p.experiments.push_back({first, actions, value.substr(bar + 3)});
         } else if (field == "animation") {
             p.animations.push_back(readAnimation(n, value));
         } else if (field == "edge") {
@@ -123,6 +128,11 @@ std::string sourceDir()
         dir = DEMO_DEFAULT_SOURCE_DIR;
 #endif
     return dir && *dir ? dir : ".";
+}
+
+std::string experimentPath(const std::string &program, const std::string &experiment)
+{
+    return programPath("try/" + program + "-" + experiment + "/" + program);
 }
 
 const std::vector<Program> &programs()

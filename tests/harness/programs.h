@@ -32,6 +32,13 @@ struct Edge {
     std::string caption;
 };
 
+// An experiment: the program built with experiments/NAME/EXP.patch, captured once.
+struct Experiment {
+    std::string name;     // EXP; the picture is NAME-try-EXP.png
+    std::string actions;  // what leads there from the variant's start picture
+    std::string caption;
+};
+
 struct Program {
     std::string name, folder;
     std::string title;    // the window title; empty where it is the invocation name
@@ -43,6 +50,7 @@ struct Program {
     std::vector<Picture> pictures;
     std::vector<Animation> animations;
     std::vector<Edge> edges;   // at most one
+    std::vector<Experiment> experiments;
 };
 
 // Every program in table order. A table that cannot be read or has a malformed line ends the
@@ -57,6 +65,9 @@ std::vector<std::string> programNames();
 
 // Where the project's sources are (programs.txt, the sources, docs/).
 std::string sourceDir();
+
+// The built variant of a program with one experiment's patch applied.
+std::string experimentPath(const std::string &program, const std::string &experiment);
 
 } // namespace demo
 

@@ -210,6 +210,8 @@ TEST(ProgramTable, AgreesWithTheSourcesAndTheGallery)
             pictures.insert(p.name + "-" + a.name + ".webp");
         if (!p.edges.empty())
             pictures.insert(demo::edgeFile(p));
+        for (const demo::Experiment &e : p.experiments)
+            pictures.insert(p.name + "-try-" + e.name + ".png");
         if (p.pictures.empty())
             ADD_FAILURE() << "programs.txt gives " << p.name << " no picture lines";
         else

@@ -1,7 +1,8 @@
 // demo_gallery DIR [NAME...]: captures every program (or the ones named) in each of its pictures
-// into DIR/NAME-STATE.png, its animations into DIR/NAME-ANIM.webp and its edge crop into
-// DIR/NAME-edge.png; with no names it also writes DIR/README.md and the program table of the
-// top README. A file whose picture is unchanged within the gallery comparison is left as it is.
+// into DIR/NAME-STATE.png, each of its experiments into DIR/NAME-try-EXP.png, its animations
+// into DIR/NAME-ANIM.webp and its edge crop into DIR/NAME-edge.png; with no names it also writes
+// DIR/README.md and the program table of the top README. A file whose picture is unchanged
+// within the gallery comparison is left as it is.
 //
 // The accumulation programs are captured with their in-memory sums (DEMO_ACCUM=memory): the
 // plain average of the eight passes, which every GL gives alike. The gallery test compares what
@@ -101,6 +102,10 @@ int main(int argc, char **argv)
         demo::Options opts;
         opts.env = {"DEMO_ACCUM=memory"};
         std::vector<demo::Shot> shots = demo::shoot(p, opts, &problems);
+        for (const demo::Experiment &e : p.experiments) {   // each experiment after the pictures
+            shots.push_back(demo::shootExperiment(p, e, opts, &problems));
+            shots.back().caption = "try <code>" + e.name + "</code>: " + shots.back().caption;
+        }
         std::string cells;
         for (const demo::Shot &s : shots) {
             if (!writePicture(dir + "/" + s.file, s.image))

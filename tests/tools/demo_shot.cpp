@@ -1,38 +1,161 @@
-// demo_shot NAME OUT.png: runs a program of programs.txt on a private virtual display, saves
-// its settled picture to OUT.png, then ends it with Esc and passes on what it printed.
+// demo_shot [--here] [--executable FILE] NAME OUT.png [ACTION...]: runs a program of programs.txt,
+// performs the actions in turn, saves the settled picture after them to OUT.png and passes on
+// what the program printed.
+//
+// The actions are the words of programs.txt's picture lines, given as separate arguments: a new
+// action begins at each action word (click BUTTON X Y [N], press BUTTON X Y, release BUTTON X Y,
+// keys TEXT, resize W H, reshape W H, expose, prints, until X Y R G B); the argument after keys
+// is its text. After each one it waits for what it does: a changed picture, or for a program
+// whose picture depends on its window size alone a printed report (or nothing, where it prints
+// none). An action with no visible effect is said so after 3 s, and the next one follows.
+// "prints" after an action says that it only prints; "until X Y R G B" repeats the action before
+// it (up to five times) until pixel (X, Y) has that colour. A bad action is a one-line error.
+//
+// Without --here the program runs on a private virtual display and is ended with Esc after the
+// picture. With --here it runs on $DISPLAY and is left open there after the picture, its output
+// passed on as it comes, until it ends (Esc in its window); its exit status is then demo_shot's.
+//
+// --executable runs FILE (a variant of the program built elsewhere) under the program's name.
+// demo_shot --check ACTION... only checks the actions: status 2 and the one-line error, or 0.
+#include "actions.h"
 #include "driver.h"
 #include "programs.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// How long an action may take to show its effect before it counts as having none.
+constexpr double kEffectSeconds = 3;
+
+int usage()
+{
+    fprintf(stderr, "usage: demo_shot [--here] [--executable FILE] NAME OUT.png [ACTION...]\n"
+                    "       demo_shot --check ACTION...\n");
+    return 2;
+}
+
+// The actions grouped for act: each action that sends input with the "prints" or "until" after it.
+std::vector<std::string> steps(const std::string &actions)
+{
+    std::vector<std::string> out;
+    for (const std::string &a : demo::splitActions(actions)) {
+        bool modifier = a == "prints" || a.rfind("until ", 0) == 0;
+        if (modifier && !out.empty())
+            out.back() += "; " + a;
+        else
+            out.push_back(a);
+    }
+    return out;
+}
+
+// Performs one step and returns the picture after it.
+demo::Image perform(demo::App &app, const demo::Program &p, const std::string &step, const demo::Image &before)
+{
+    bool plain = step.find(';') == std::string::npos;
+    if (plain && p.stateless && !demo::redrawsOnly(step)) {   // the picture cannot change
+        if (p.prints.empty()) {
+            demo::perform(app, step);
+            return before;
+        }
+        return demo::act(app, step + "; prints", before, kEffectSeconds);
+    }
+    demo::Image img = demo::act(app, step, before, kEffectSeconds);
+    return img.problem.empty() ? img : app.settled();
+}
+
+} // namespace
+
+// The actions' problem on standard error; false when there is one.
+bool wellFormed(const std::string &actions)
+{
+    std::string problem = demo::actionProblem(actions);
+    if (!problem.empty())
+        fprintf(stderr, "demo_shot: %s\n", problem.c_str());
+    return problem.empty();
+}
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: demo_shot NAME OUT.png\n");
-        return 2;
+    if (argc > 1 && !strcmp(argv[1], "--check"))
+        return wellFormed(demo::actionsFromWords(std::vector<std::string>(argv + 2, argv + argc))) ? 0 : 2;
+    bool here = false;
+    std::string executable;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; i++) {
+        if (!strcmp(argv[i], "--here"))
+            here = true;
+        else if (!strcmp(argv[i], "--executable") && i + 1 < argc)
+            executable = argv[++i];
+        else
+            return usage();
     }
+    if (argc - i < 2)
+        return usage();
+    std::string name = argv[i], out = argv[i + 1];
+    std::string actions = demo::actionsFromWords(std::vector<std::string>(argv + i + 2, argv + argc));
+    if (!wellFormed(actions))
+        return 2;
+    const demo::Program &program = demo::program(name);
+    demo::setTimeoutReporter([](const std::string &m) { fprintf(stderr, "demo_shot: %s\n", m.c_str()); });
+    if (here) {
+        const char *display = getenv("DISPLAY");
+        if (!display || !*display) {
+            fprintf(stderr, "demo_shot: --here needs DISPLAY\n");
+            return 2;
+        }
+        demo::useDisplay(display);
+    }
+
     demo::Options opts;
-    opts.title = demo::program(argv[1]).title;
-    demo::App app(argv[1], opts);
+    opts.title = program.title;
+    opts.executable = executable;
+    demo::App app(name, opts);
     if (!app.ready()) {
-        fprintf(stderr, "demo_shot: %s showed no picture\n%s", argv[1], app.errors().c_str());
+        fprintf(stderr, "demo_shot: %s showed no picture\n%s", name.c_str(), app.errors().c_str());
         return 1;
     }
     demo::Image img = app.settled();
-    if (!img.save(argv[2])) {
-        fprintf(stderr, "demo_shot: cannot write %s\n", argv[2]);
+    for (const std::string &step : steps(actions))
+        img = perform(app, program, step, img);
+    if (!img.save(out)) {
+        fprintf(stderr, "demo_shot: cannot write %s\n", out.c_str());
         return 1;
     }
-    app.escape();
-    demo::Exit e = app.waitExit();
-    fputs(app.output().c_str(), stdout);
+    std::string printed = app.output();
+    fputs(printed.c_str(), stdout);
     fputs(app.errors().c_str(), stderr);
     char full[PATH_MAX];
-    printf("picture saved to %s\n", realpath(argv[2], full) ? full : argv[2]);
+    printf("picture saved to %s\n", realpath(out.c_str(), full) ? full : out.c_str());
+    fflush(stdout);
+
+    if (here) {   // the window is the user's now; pass on what it prints until it ends
+        printf("%s stays open on %s: press Esc in its window to end it\n", name.c_str(), getenv("DISPLAY"));
+        fflush(stdout);
+        size_t shown = printed.size(), errShown = app.errors().size();
+        while (app.alive()) {
+            app.waitOutput([&](const std::string &o) { return o.size() > shown; }, 1);
+            std::string o = app.output(), e = app.errors();
+            fputs(o.substr(shown).c_str(), stdout);
+            fputs(e.substr(errShown).c_str(), stderr);
+            fflush(stdout);
+            shown = o.size(), errShown = e.size();
+        }
+        demo::Exit e = app.waitExit();
+        fputs(app.output().substr(shown).c_str(), stdout);
+        if (!(e == demo::exitedWith(0)))
+            fprintf(stderr, "demo_shot: %s %s\n", name.c_str(), e.describe().c_str());
+        return e == demo::exitedWith(0) ? 0 : 1;
+    }
+    size_t errShown = app.errors().size();
+    app.escape();
+    demo::Exit e = app.waitExit();
+    fputs(app.errors().substr(errShown).c_str(), stderr);
     if (!(e == demo::exitedWith(0))) {
-        fprintf(stderr, "demo_shot: %s %s on Esc\n", argv[1], e.describe().c_str());
+        fprintf(stderr, "demo_shot: %s %s on Esc\n", name.c_str(), e.describe().c_str());
         return 1;
     }
     return 0;

@@ -51,6 +51,16 @@ std::vector<Shot> shoot(const Program &program, Options opts, std::string *probl
     return shots;
 }
 
+Shot shootExperiment(const Program &program, const Experiment &experiment, Options opts, std::string *problem)
+{
+    Program variant = program;
+    variant.pictures = {{"try-" + experiment.name, experiment.actions, experiment.caption}};
+    opts.executable = experimentPath(program.name, experiment.name);
+    std::vector<Shot> shots = shoot(variant, opts, problem);
+    return shots.empty() ? Shot{program.name + "-try-" + experiment.name + ".png", experiment.caption, {}, {}}
+                         : shots.front();
+}
+
 std::string readmeProgramTable()
 {
     // Two columns, so that the table reads on a narrow screen: the thumbnail, and the name (a

@@ -46,6 +46,10 @@ Image edgePicture(const Program &program, const std::vector<Shot> &shots, std::s
 
 // The gallery's file for the program's edge crop.
 std::string edgeFile(const Program &program);
+// Runs the program built with one of its experiments from its start through the experiment's
+// actions, as shoot does: the shot is NAME-try-EXP.png (empty, with the problem added, when the
+// run fails).
+Shot shootExperiment(const Program &program, const Experiment &experiment, Options opts, std::string *problem);
 
 // The program table of the top README: a thumbnail, the name, what it shows, its keys.
 std::string readmeProgramTable();

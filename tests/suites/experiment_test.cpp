@@ -1,0 +1,427 @@
+// The experiments do what they are said to: each program built with one of its patches
+// (experiments/NAME/EXP.patch) is driven and its picture or report checked for the effect,
+// where the effect is a difference against the unchanged program given the same input. Every
+// patch has its cases, its try line in programs.txt and its gallery picture, and applies
+// exactly to the current sources.
+#include "actions.h"
+#include "checks.h"
+#include "gallery.h"
+
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using demo::Image;
+using demo::Rgb;
+
+// What a run gave: the start picture, the picture after the actions and what was printed after
+// the start.
+struct Outcome {
+    Image start, after;
+    std::string report;
+};
+
+// The program, or its variant with the experiment's patch, driven through `actions` from its start.
+Outcome drive(const std::string &program, const std::string &experiment, const std::string &actions)
+{
+    Outcome r;
+    demo::Options o;
+    if (!experiment.empty())
+        o.executable = demo::experimentPath(program, experiment);
+    demo::App app(program, demo::launch(program, o));
+    if (!app.ready()) {
+        ADD_FAILURE() << program << (experiment.empty() ? "" : " with " + experiment) << " showed no picture: "
+                      << app.errors();
+        return r;
+    }
+    r.start = app.settled();
+    size_t printed = app.output().size();
+    r.after = actions.empty() ? r.start : demo::act(app, actions, r.start);
+    r.report = app.output().substr(printed);
+    demo::expectCleanEscape(app);
+    return r;
+}
+
+// The names of each hit record in a report, one string per record ("1 1", "2").
+std::vector<std::string> hitNames(const std::string &report)
+{
+    std::vector<std::string> records;
+    std::istringstream in(report);
+    std::string line;
+    while (std::getline(in, line)) {
+        for (const char *label : {"the name is ", "names are "}) {
+            size_t at = line.find(label);
+            if (at == std::string::npos)
+                continue;
+            std::string names = line.substr(at + strlen(label));
+            while (!names.empty() && names.back() == ' ')
+                names.pop_back();
+            records.push_back(names);
+        }
+    }
+    return records;
+}
+
+// Horizontal neighbours differing by more than `step` levels in a channel: hard edges. An
+// antialiased edge spreads its step over a few pixels and has far fewer of them.
+int hardSteps(const Image &img, int step)
+{
+    int n = 0;
+    for (int y = 0; y < img.height; y++)
+        for (int x = 1; x < img.width; x++)
+            if (demo::channelDifference(img.at(x - 1, y), img.at(x, y)) > step)
+                n++;
+    return n;
+}
+// A step that no mixture of neighbouring colours in an antialiased picture makes often.
+constexpr int kHardStep = 80;
+
+// The mean of each channel over the pixels that are not black.
+Rgb meanOfLit(const Image &img)
+{
+    long sum[3] = {0, 0, 0}, n = 0;
+    for (const Rgb &p : img.pixels)
+        if (p != Rgb{0, 0, 0}) {
+            for (int c = 0; c < 3; c++)
+                sum[c] += p[c];
+            n++;
+        }
+    return n ? Rgb{(int)(sum[0] / n), (int)(sum[1] / n), (int)(sum[2] / n)} : Rgb{0, 0, 0};
+}
+
+// The green of row y from x0 to x1: the number of full-green pixels (within kTolerance of 255)
+// and of faded ones (some green, less than full).
+struct Crossing {
+    int full = 0, faded = 0;
+};
+Crossing greenAcross(const Image &img, int y, int x0, int x1)
+{
+    Crossing c;
+    for (int x = x0; x < x1; x++) {
+        int g = img.at(x, y).g;
+        if (g >= 255 - demo::kTolerance)
+            c.full++;
+        else if (g > demo::kTolerance)
+            c.faded++;
+    }
+    return c;
+}
+
+struct ExperimentCase {
+    const char *tag;          // the case's name: the experiment, and what it is checked at
+    const char *program, *experiment;
+    const char *actions;      // given to the variant and, where `unchanged` is set, to the program
+    const char *unchanged;    // the unchanged program's actions, or nullptr when the effect needs none
+    void (*check)(const Outcome &variant, const Outcome &unchanged);
+};
+
+void PrintTo(const ExperimentCase &c, std::ostream *os) { *os << c.program << " " << c.tag; }
+
+// board_pick's squares at 100 x 100: the centre one and the one below it.
+constexpr int kCentre[2] = {50, 50}, kBelowCentre[2] = {50, 83};
+// A square's blue after one step: 1/3.
+constexpr int kSteppedBlue = 85;
+
+void centreAloneStepped(const Outcome &v, const Outcome &u)
+{
+    EXPECT_EQ(hitNames(v.report), (std::vector<std::string>{"1 1"})) << v.report;
+    EXPECT_EQ(hitNames(u.report), (std::vector<std::string>{"1 0", "1 1"})) << u.report;
+    Image pic = v.after.scaled(100, 100);
+    EXPECT_TRUE(demo::colourAt(pic, kCentre[0], kCentre[1], Rgb{85, 85, kSteppedBlue}));
+    EXPECT_TRUE(demo::colourAt(pic, kBelowCentre[0], kBelowCentre[1], Rgb{85, 0, 0}));
+}
+
+const ExperimentCase kCases[] = {
+    {"pick_1x1", "overlap_pick", "pick-1x1", "click 1 152 100; prints", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_EQ(hitNames(v.report), (std::vector<std::string>{"2"})) << v.report;
+         EXPECT_EQ(hitNames(u.report), (std::vector<std::string>{"1", "2"})) << u.report;
+     }},
+    // Two pixels above the line below the centre square, in the 100 x 100 window and in the
+    // 104 x 100 one that Windows gives (the board stretches with the window).
+    {"pick_1x1", "board_pick", "pick-1x1", "click 1 50 65", "", centreAloneStepped},
+    {"pick_1x1_104_wide", "board_pick", "pick-1x1", "resize 104 100; click 1 50 65", "", centreAloneStepped},
+    {"no_row_name", "board_pick", "no-row-name", "click 1 50 50", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_EQ(hitNames(v.report), (std::vector<std::string>{"1"})) << v.report;
+         EXPECT_EQ(hitNames(u.report), (std::vector<std::string>{"1 1"})) << u.report;
+         EXPECT_TRUE(demo::colourAt(v.after, kBelowCentre[0], kBelowCentre[1], Rgb{85, 0, kSteppedBlue}));
+         EXPECT_TRUE(demo::colourAt(v.after, kCentre[0], kCentre[1], Rgb{85, 85, 0}));
+     }},
+    // One pass: a few flat colours, against the eight passes' many mixtures at the edges.
+    {"one_pass", "jitter_persp", "one-pass", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_LT(v.after.distinctColours() * 4, u.after.distinctColours());
+     }},
+    // The eye moved around the focus: the solids off the focus plane lose their hard edges.
+    {"depth_of_field", "jitter_persp", "depth-of-field", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_LT(hardSteps(v.after, kHardStep) * 10, hardSteps(u.after, kHardStep) * 6)
+             << v.after.saveArtifact(demo::artifactTag("variant"));
+     }},
+    // Ghosts several pixels apart: hardly a hard edge left anywhere.
+    {"wide_jitter", "jitter_ortho", "wide-jitter", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_LT(hardSteps(v.after, kHardStep) * 10, hardSteps(u.after, kHardStep))
+             << v.after.saveArtifact(demo::artifactTag("variant"));
+     }},
+    // Row 70 crosses the green line near x = 70 (the blue one crosses it near x = 130).
+    {"wide", "smooth_lines", "wide", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         Crossing wide = greenAcross(v.after, 70, 40, 100), narrow = greenAcross(u.after, 70, 40, 100);
+         EXPECT_GE(wide.full, 12);
+         EXPECT_EQ(wide.faded, 2);
+         EXPECT_EQ(narrow.full, 3);
+         EXPECT_EQ(narrow.faded, 2);
+     }},
+    {"no_blend", "smooth_lines", "no-blend", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         Crossing solid = greenAcross(v.after, 70, 40, 100), soft = greenAcross(u.after, 70, 40, 100);
+         EXPECT_EQ(solid.full, soft.full + soft.faded);
+         EXPECT_EQ(solid.faded, 0);
+         EXPECT_EQ(v.after.distinctColours(), 3) << v.after.saveArtifact(demo::artifactTag("variant"));
+     }},
+    // masked_blend at 500 x 500: (320, 200) is the cube alone, (240, 300) the sphere alone.
+    {"depth_writes", "masked_blend", "depth-writes", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_LT(v.after.at(320, 200).g + 30, u.after.at(320, 200).g);
+         EXPECT_TRUE(demo::colourAt(v.after, 240, 300, u.after.at(240, 300)));
+     }},
+    // The far face culled: the smoothed start is the depth-tested picture that t gives.
+    {"rewound_quad", "smooth_cube", "rewound-quad", "", "keys t",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_TRUE(demo::samePicture(v.after, u.after));
+         EXPECT_GT(v.after.diff(u.start), 500) << "the bright patch of the unchanged start is still there";
+     }},
+    {"no_culling", "smooth_cube", "no-culling", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         Rgb washed = meanOfLit(v.after), plain = meanOfLit(u.after);
+         EXPECT_GT(washed.r + washed.g + washed.b, plain.r + plain.g + plain.b + 45)
+             << demo::str(washed) << " against " << demo::str(plain);
+         for (int c = 0; c < 3; c++)
+             EXPECT_GE(washed[c], plain[c]) << "channel " << c;
+     }},
+    // The overlap at (100, 100); the resize after t is a barrier: t has been taken.
+    {"additive", "blend_order", "additive", "keys t; resize 201 200", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_TRUE(demo::colourAt(v.start, 100, 100, Rgb{255, 255, 255}));
+         EXPECT_TRUE(demo::colourAt(v.after, 100, 100, Rgb{255, 255, 255}));
+         EXPECT_TRUE(demo::colourAt(u.after, 100, 100, Rgb{191, 239, 48}));
+     }},
+    {"opaque", "blend_order", "opaque", "keys t", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_TRUE(demo::colourAt(v.start, 100, 100, Rgb{0, 255, 255}));
+         EXPECT_TRUE(demo::colourAt(v.after, 100, 100, Rgb{255, 255, 0}));
+         EXPECT_TRUE(demo::colourAt(u.after, 100, 100, Rgb{191, 239, 48}));
+     }},
+    // A left press, then a resize as a barrier; the sphere's centre stays grey.
+    {"no_colour_material", "material_mouse", "no-colour-material", "click 1 250 250; resize 501 500", "",
+     [](const Outcome &v, const Outcome &u) {
+         Rgb grey = v.after.at(250, 250), red = u.after.at(250, 250);
+         EXPECT_TRUE(demo::colourAt(v.start, 250, 250, grey));
+         EXPECT_LE(demo::channelDifference(grey, Rgb{grey.g, grey.g, grey.g}), demo::kTolerance) << demo::str(grey);
+         EXPECT_GT(red.r, red.g + 10) << demo::str(red);
+     }},
+    // Three presses: only the marker moves, against a torus shaded anew.
+    {"fixed_light", "orbit_light", "fixed-light", "click 1 250 250 3", "",
+     [](const Outcome &v, const Outcome &u) {
+         int moved = v.after.diff(v.start), reshaded = u.after.diff(u.start);
+         EXPECT_GT(moved, 0);
+         EXPECT_LT(moved, 1000) << v.after.saveArtifact(demo::artifactTag("variant"));
+         EXPECT_GT(reshaded, 20000);
+     }},
+    {"colour_outside", "list_row", "colour-outside", "reshape 649 50; until 6 31 0 255 0", nullptr,
+     [](const Outcome &v, const Outcome &) {
+         EXPECT_EQ(v.after.count([](Rgb p) { return p.r > demo::kTolerance; }), 0);
+         EXPECT_GT(v.after.count([](Rgb p) { return p == Rgb{0, 255, 0}; }), 1000);
+     }},
+    {"flat", "shaded_triangle", "flat", "", nullptr,
+     [](const Outcome &v, const Outcome &) {
+         EXPECT_EQ(v.after.distinctColours(), 2);
+         EXPECT_GT(v.after.count([](Rgb p) { return p == Rgb{0, 0, 255}; }), 10000);
+     }},
+};
+
+class Experiment : public ::testing::TestWithParam<ExperimentCase> {};
+
+TEST_P(Experiment, ShowsItsEffect)
+{
+    const ExperimentCase &c = GetParam();
+    Outcome variant = drive(c.program, c.experiment, c.actions), unchanged;
+    ASSERT_FALSE(variant.after.empty()) << "no picture of " << c.program << " with " << c.experiment;
+    if (c.unchanged) {
+        unchanged = drive(c.program, "", *c.unchanged ? c.unchanged : c.actions);
+        ASSERT_FALSE(unchanged.after.empty()) << "no picture of the unchanged " << c.program;
+    }
+    c.check(variant, unchanged);
+    if (HasFailure()) {
+        variant.after.saveArtifact(demo::artifactTag("variant"));
+        unchanged.after.saveArtifact(demo::artifactTag("unchanged"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Patches, Experiment, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ExperimentCase> &i) {
+                             return std::string(i.param.program) + "_" + i.param.tag;
+                         });
+
+// list_row with glLoadIdentity: every redraw, after a reshape or an expose, draws the same row.
+// Each expose first fills the window, so the redraw that follows shows as a change.
+TEST(ExperimentRedraws, ListRowWithLoadIdentityDrawsTheSameRowEveryTime)
+{
+    demo::Options o;
+    o.executable = demo::experimentPath("list_row", "load-identity");
+    START(app, "list_row", o);
+    Image first = demo::act(app, "reshape 649 50; until 6 31 255 0 0", app.settled());
+    const Rgb fill{1, 2, 3};   // a colour list_row never draws
+    for (int i = 0; i < 2; i++) {
+        app.fill(fill, true);
+        Image again = app.waitPicture([&](const Image &img) { return img.count([&](Rgb p) { return p == fill; }) == 0; },
+                                      "a redraw over the filled window");
+        EXPECT_TRUE(demo::samePicture(again, first, demo::kExact)) << "expose " << i + 1;
+    }
+    demo::expectCleanEscape(app);
+}
+
+// masked_blend with the sphere drawn last: a changes nothing you can see, during the run and
+// after it. The window is filled (without a redraw) again and again: a frame of the run
+// replaces the fill and must be the start picture; once no frame comes for 2 s (a run takes a
+// fraction of that) it is over, and a redraw asked for then, with the cube in front, is the
+// start picture too.
+TEST(ExperimentRedraws, MaskedBlendWithTheSphereLastShowsNoChangeInARun)
+{
+    demo::Options o;
+    o.executable = demo::experimentPath("masked_blend", "sphere-last");
+    START(app, "masked_blend", o);
+    Image start = app.settled();
+    const Rgb fill{1, 2, 3};   // a colour masked_blend never draws
+    auto redrawn = [&](const Image &img) { return img.count([&](Rgb p) { return p == fill; }) == 0; };
+    app.key('a');
+    int frames = 0;
+    demo::setTimeoutReporter([](const std::string &) {});   // the wait that runs out ends the run
+    for (;;) {
+        app.fill(fill, false);
+        Image frame = app.waitPicture(redrawn, "a frame of the run", 2);
+        if (!frame.problem.empty())
+            break;
+        frames++;
+        EXPECT_TRUE(demo::samePicture(frame, start, demo::kExact)) << "frame " << frames;
+        ASSERT_LT(frames, 100) << "the run does not end";
+    }
+    demo::setTimeoutReporter([](const std::string &m) { ADD_FAILURE() << m; });
+    EXPECT_GE(frames, 1) << "no frame of the run came: a did not start it";
+    app.fill(fill, true);
+    EXPECT_TRUE(demo::samePicture(app.waitPicture(redrawn, "a redraw after the run"), start, demo::kExact));
+    demo::expectCleanEscape(app);
+}
+
+// ---- The table against the patches, programs.txt and the gallery.
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// Every experiments/NAME/EXP.patch, as "NAME EXP".
+std::set<std::string> patches()
+{
+    std::set<std::string> found;
+    std::string root = demo::sourceDir() + "/experiments";
+    for (const std::string &name : demo::programNames())
+        if (DIR *d = opendir((root + "/" + name).c_str())) {
+            while (dirent *e = readdir(d)) {
+                std::string f = e->d_name;
+                if (f.size() > 6 && f.compare(f.size() - 6, 6, ".patch") == 0)
+                    found.insert(name + " " + f.substr(0, f.size() - 6));
+            }
+            closedir(d);
+        }
+    return found;
+}
+
+TEST(ExperimentTable, EveryPatchHasACaseATryLineAndAPictureAndEachOfThoseAPatch)
+{
+    std::set<std::string> have = patches(), cased, tried;
+    EXPECT_FALSE(have.empty()) << "no patches under " << demo::sourceDir() << "/experiments";
+    for (const ExperimentCase &c : kCases)
+        cased.insert(std::string(c.program) + " " + c.experiment);
+    cased.insert("list_row load-identity");   // the tests above
+    cased.insert("masked_blend sphere-last");
+    for (const demo::Program &p : demo::programs())
+        for (const demo::Experiment &e : p.experiments) {
+            tried.insert(p.name + " " + e.name);
+            EXPECT_TRUE(std::ifstream(demo::sourceDir() + "/docs/gallery/" + p.name + "-try-" + e.name + ".png").good())
+                << "docs/gallery/" << p.name << "-try-" << e.name << ".png is missing; ./demos gallery makes it";
+        }
+    for (const std::string &p : have) {
+        EXPECT_TRUE(cased.count(p)) << "the patch of " << p << " has no case in experiment_test.cpp";
+        EXPECT_TRUE(tried.count(p)) << "the patch of " << p << " has no try line in programs.txt";
+    }
+    for (const std::string &c : cased)
+        EXPECT_TRUE(have.count(c)) << "experiment_test.cpp has a case for " << c << ", which has no patch";
+    for (const std::string &t : tried)
+        EXPECT_TRUE(have.count(t)) << "programs.txt tries " << t << ", which has no patch";
+}
+
+// Each patch starts with its one-line summary, then a blank line and why, before the diff,
+// and applies exactly (no fuzz) to the sources as they are now.
+TEST(ExperimentTable, EveryPatchHasASummaryAndAppliesToTheSources)
+{
+    for (const std::string &p : patches()) {
+        std::string name = p.substr(0, p.find(' ')), exp = p.substr(p.find(' ') + 1);
+        std::string path = demo::sourceDir() + "/experiments/" + name + "/" + exp + ".patch";
+        std::string text = readFile(path);
+        size_t diff = text.find("\n--- a/");
+        EXPECT_NE(diff, std::string::npos) << path << " holds no unified diff";
+        std::string head = text.substr(0, text.find('\n'));
+        EXPECT_TRUE(!head.empty() && head.find("--- ") != 0 && text.find("\n\n") < diff)
+            << path << " does not begin with a one-line summary and a blank line";
+        std::string cmd = "patch -p1 --dry-run --fuzz=0 --forward --batch --silent -d '" + demo::sourceDir() +
+                          "' -i '" + path + "' 2>&1";
+        FILE *f = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(f);
+        std::string out;
+        char buf[512];
+        while (fgets(buf, sizeof buf, f))
+            out += buf;
+        EXPECT_EQ(pclose(f), 0) << "experiments/" << name << "/" << exp << ".patch no longer applies:\n" << out;
+    }
+}
+
+// The gallery's experiment pictures are what the variants draw now.
+class ExperimentPicture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ExperimentPicture, CommittedPicturesAreCurrent)
+{
+    const demo::Program &p = demo::program(GetParam());
+    for (const demo::Experiment &e : p.experiments) {
+        // Captured as the gallery captures them, the accumulation programs with their sums in
+        // memory: the gallery test compares the window's own accumulation with those already.
+        std::string problem;
+        demo::Options o;
+        o.env = {"DEMO_ACCUM=memory"};
+        demo::Shot s = demo::shootExperiment(p, e, o, &problem);
+        EXPECT_EQ(problem, "");
+        demo::Image committed;
+        std::string path = demo::sourceDir() + "/docs/gallery/" + s.file;
+        if (!committed.load(path)) {
+            ADD_FAILURE() << path << " is missing; ./demos gallery makes it";
+            continue;
+        }
+        EXPECT_TRUE(demo::resemblesGalleryPicture(s.image, committed)) << s.file << "; ./demos gallery regenerates it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ExperimentPicture, ::testing::ValuesIn(demo::programNames()),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+} // namespace

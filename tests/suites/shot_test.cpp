@@ -1,0 +1,152 @@
+// demo_shot, the tool behind ./demos run and ./demos try: actions given as shell words are
+// performed before the picture is saved, bad ones are refused in one line, and with --here the
+// program stays open on the display given until Esc.
+#include "actions.h"
+#include "checks.h"
+
+#include <unistd.h>
+
+namespace {
+
+using demo::Image;
+using demo::Rgb;
+
+// A fresh picture file in the test's working folder.
+std::string pictureFile(const std::string &tag) { return "shot-" + tag + "-" + std::to_string(getpid()) + ".png"; }
+
+// demo_shot with these arguments, started like a program (its output on a terminal).
+demo::Options shotOptions(const std::vector<std::string> &args, const std::string &title = "")
+{
+    demo::Options o;
+    o.executable = demo::programPath("demo_shot");
+    o.argv0 = "demo_shot";
+    o.args = args;
+    o.title = title;
+    return o;
+}
+
+// The words as a shell passes them, and the actions they make.
+TEST(ActionWords, BeginANewActionAtEachActionWordButKeysText)
+{
+    EXPECT_EQ(demo::actionsFromWords({"click", "1", "50", "50", "keys", "click", "expose"}),
+              "click 1 50 50; keys click; expose");
+    EXPECT_EQ(demo::actionsFromWords({"keys", "a r", "resize", "300", "200", "click 1 2 3; prints"}),
+              "keys a r; resize 300 200; click 1 2 3; prints");
+    EXPECT_EQ(demo::actionsFromWords({}), "");
+}
+
+struct BadActions {
+    const char *words, *named;
+};
+
+TEST(ActionWords, ProblemNamesTheFirstBadAction)
+{
+    const BadActions cases[] = {{"clik 1 2 3", "unknown action 'clik 1 2 3'"},
+                                {"click 1 50", "malformed action 'click 1 50'"},
+                                {"click 1 50 50 2 7", "malformed action 'click 1 50 50 2 7'"},
+                                {"resize 300 tall", "malformed action 'resize 300 tall'"},
+                                {"keys", "malformed action 'keys'"},
+                                {"expose now", "malformed action 'expose now'"},
+                                {"until 1 2 3 4", "malformed action 'until 1 2 3 4'"}};
+    for (const BadActions &c : cases) {
+        std::string p = demo::actionProblem(std::string("expose; ") + c.words);
+        EXPECT_EQ(p.find(c.named), 0u) << c.words << ": " << p;
+        EXPECT_EQ(p.find('\n'), std::string::npos) << p;
+    }
+    EXPECT_EQ(demo::actionProblem("click 1 50 50 2; keys a r; resize 300 200; reshape 649 50; expose; prints; "
+                                  "until 6 31 255 0 0; press 1 2 3; release 1 2 3"),
+              "");
+}
+
+struct ShotCase {
+    const char *tag;
+    std::vector<std::string> args;   // after NAME OUT.png
+    const char *program;
+    const char *experiment;          // run with --executable of that variant, or nullptr
+    int x, y;
+    Rgb colour;                      // the saved picture's pixel at (x, y)
+    const char *printed;             // a line the output holds
+};
+
+void PrintTo(const ShotCase &c, std::ostream *os) { *os << c.tag; }
+
+class Shot : public ::testing::TestWithParam<ShotCase> {};
+
+TEST_P(Shot, SavesThePictureAfterTheActions)
+{
+    const ShotCase &c = GetParam();
+    std::string out = pictureFile(c.tag);
+    std::vector<std::string> args;
+    if (c.experiment)
+        args = {"--executable", demo::experimentPath(c.program, c.experiment)};
+    args.push_back(c.program);
+    args.push_back(out);
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    demo::App shot("demo_shot", shotOptions(args));
+    EXPECT_EQ(shot.waitExit(60), demo::exitedWith(0)) << shot.errors();
+    Image img;
+    ASSERT_TRUE(img.load(out)) << "no picture in " << out << "; standard error: " << shot.errors();
+    unlink(out.c_str());
+    EXPECT_TRUE(demo::colourAt(img, c.x, c.y, c.colour));
+    EXPECT_NE(shot.output().find(c.printed), std::string::npos) << shot.output();
+    EXPECT_NE(shot.output().find("picture saved to /"), std::string::npos) << shot.output();
+}
+
+const ShotCase kShots[] = {
+    // Two presses on the centre square: it steps twice, to blue 2/3.
+    {"board_pick_centre_twice", {"click", "1", "50", "50", "2"}, "board_pick", nullptr, 50, 50, Rgb{85, 85, 170},
+     "names are 1 1"},
+    // Words and ";" mixed; keys' text is a word of its own; t swaps the order.
+    {"blend_order_swapped", {"keys", "x", "resize 250 200; keys", "t"}, "blend_order", nullptr, 100, 100,
+     Rgb{191, 239, 48}, ""},
+    // A stateless picking program: the press only prints.
+    {"overlap_pick_press", {"click", "1", "100", "100"}, "overlap_pick", nullptr, 100, 100, Rgb{255, 255, 0},
+     "the name is 3"},
+    // A variant: without the row name a centre press steps the bottom square of the column.
+    {"board_pick_no_row_name", {"click", "1", "50", "50"}, "board_pick", "no-row-name", 50, 83, Rgb{85, 0, 85},
+     "names are 1 \n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Actions, Shot, ::testing::ValuesIn(kShots),
+                         [](const ::testing::TestParamInfo<ShotCase> &i) { return std::string(i.param.tag); });
+
+TEST(Shot, RefusesBadActionsInOneLineBeforeStarting)
+{
+    std::string out = pictureFile("bad");
+    demo::App shot("demo_shot", shotOptions({"board_pick", out, "click", "1", "50", "50", "clik", "1", "2", "3"}));
+    EXPECT_EQ(shot.waitExit(), demo::exitedWith(2));
+    EXPECT_EQ(shot.errors(), "demo_shot: unknown action 'clik 1 2 3'; the actions are click BUTTON X Y [N], "
+                             "press BUTTON X Y, release BUTTON X Y, keys TEXT, resize W H, reshape W H, expose, "
+                             "prints, until X Y R G B\n");
+    EXPECT_NE(access(out.c_str(), F_OK), 0) << "a picture was saved";
+    demo::App check("demo_shot", shotOptions({"--check", "keys", "a", "resize", "300"}));
+    EXPECT_EQ(check.waitExit(), demo::exitedWith(2));
+    EXPECT_EQ(check.errors().find("demo_shot: malformed action 'resize 300'"), 0u) << check.errors();
+    demo::App fine("demo_shot", shotOptions({"--check", "keys", "a", "resize", "300", "200"}));
+    EXPECT_EQ(fine.waitExit(), demo::exitedWith(0));
+    EXPECT_EQ(fine.errors(), "");
+}
+
+// --here on this test's private display, as on a user's: the actions are performed in the
+// program's window there, the picture saved, and the window left open, passing on its output,
+// until Esc ends it.
+TEST(Shot, HereLeavesTheWindowOpenUntilEsc)
+{
+    std::string out = pictureFile("here");
+    demo::App shot("demo_shot", shotOptions({"--here", "board_pick", out, "click", "1", "50", "50"}, "board_pick"));
+    ASSERT_TRUE(shot.ready()) << shot.errors();
+    ASSERT_TRUE(shot.waitOutput([](const std::string &o) { return o.find("press Esc") != std::string::npos; }))
+        << "demo_shot did not hand the window over: " << shot.output() << shot.errors();
+    Image saved;
+    ASSERT_TRUE(saved.load(out));
+    unlink(out.c_str());
+    EXPECT_TRUE(demo::colourAt(saved, 50, 50, Rgb{85, 85, 85}));
+    EXPECT_TRUE(demo::samePicture(shot.settled(), saved, demo::kExact));
+    size_t before = shot.output().size();
+    shot.click(1, 83, 16);   // the user's own press: its report comes through
+    EXPECT_TRUE(shot.waitOutput([&](const std::string &o) { return o.find("names are 2 2", before) != std::string::npos; }))
+        << shot.output();
+    demo::expectCleanEscape(shot);
+}
+
+} // namespace
