@@ -3,6 +3,8 @@
 // relative link and picture present. A failure names the page, the line and what differs.
 #include "checks.h"
 
+#include <algorithm>
+
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -90,6 +92,10 @@ std::vector<std::string> lessonProblems(const std::string &name, const std::vect
     size_t next = 0;   // the next heading of the format
     for (size_t h = 1; h < headings.size(); h++) {
         const auto &[line, text] = headings[h];
+        bool ownSubheading = text.rfind("### ", 0) == 0 &&
+                             std::none_of(kFormat.begin(), kFormat.end(), [&](const Heading &f) { return f.text == text; });
+        if (ownSubheading)   // a section's own subdivision, such as one experiment
+            continue;
         size_t k = next;
         while (k < kFormat.size() && kFormat[k].text != text && kFormat[k].optional)
             k++;
