@@ -112,8 +112,10 @@ INSTANTIATE_TEST_SUITE_P(Presses, LessonReport, ::testing::Values(
     ReportCase{"boardCentre", "board_pick", 0, 0, 50, 50, "a press at (50, 50), inside the centre square"},
     ReportCase{"boardLine", "board_pick", 0, 0, 66, 16, "at (66, 16), on the line between the top squares of the last two columns"},
     ReportCase{"boardCorner", "board_pick", 0, 0, 33, 67, "at (33, 67), where four squares meet"},
-    ReportCase{"boardWideBesideLine", "board_pick", 104, 100, 37, 50,
-               "window 104 pixels wide, (37, 50) is 2.33 pixels right of it, and the unchanged program reports both"}),
+    ReportCase{"boardAboveRowLine", "board_pick", 0, 0, 50, 65,
+               "The unchanged program, in either window, reports both"},
+    ReportCase{"boardWideAboveRowLine", "board_pick", 104, 100, 50, 65,
+               "The unchanged program, in either window, reports both"}),
     [](const ::testing::TestParamInfo<ReportCase> &i) { return std::string(i.param.id); });
 
 // The pick matrix that gluPickMatrix puts in front of the projection, for the press at
@@ -318,38 +320,40 @@ std::vector<std::pair<int, int>> boardPick(int w, int x, int y, double region)
 }
 
 struct BoardCase {
-    int width, x;
+    int width, x, y;
     std::vector<std::pair<int, int>> five, one;   // squares hit by the 5 x 5 and the 1 x 1 region
 };
 
-// The pick-1x1 experiment beside the line between the first two columns: the press that shows
-// it in the 100-pixel window and the one in the 104-pixel window, and why no press serves both.
-TEST(BoardPickLesson, OnePixelRegionBesideTheColumnLineHoldsOnlyForItsWindowWidth)
+// The pick-1x1 experiment: the press above the line between the bottom two rows shows it in
+// both the 100- and the 104-pixel window (both 100 tall), while a press beside the line between
+// the first two columns shows it only in the window width it was chosen for.
+TEST(BoardPickLesson, OnePixelRegionAboveTheRowLineHoldsInBothWindowWidths)
 {
     ensureWindow();
-    const std::pair<int, int> left{0, 1}, centre{1, 1};
+    const std::pair<int, int> left{0, 1}, centre{1, 1}, below{1, 0};
     const BoardCase cases[] = {
-        {100, 35, {left, centre}, {centre}},   // the experiment in the Linux window
-        {104, 37, {left, centre}, {centre}},   // the experiment in the Windows window
-        {104, 35, {left, centre}, {left, centre}},   // the Linux press: the line is inside both
-        {100, 37, {centre}, {centre}},               // the Windows press: past the 5 x 5 region
+        {100, 50, 65, {below, centre}, {centre}},   // the experiment in the Linux window
+        {104, 50, 65, {below, centre}, {centre}},   // and in the Windows window
+        {100, 35, 50, {left, centre}, {centre}},    // beside the column line: right for 100
+        {104, 37, 50, {left, centre}, {centre}},    // and another x for 104
+        {104, 35, 50, {left, centre}, {left, centre}},   // the first press in the wider window
+        {100, 37, 50, {centre}, {centre}},               // the second in the narrower one
     };
     for (const BoardCase &c : cases) {
-        SCOPED_TRACE("width " + std::to_string(c.width) + ", x " + std::to_string(c.x));
-        EXPECT_EQ(boardPick(c.width, c.x, 50, 5.0), c.five);
-        EXPECT_EQ(boardPick(c.width, c.x, 50, 1.0), c.one);
+        SCOPED_TRACE("width " + std::to_string(c.width) + ", (" + std::to_string(c.x) + ", " +
+                     std::to_string(c.y) + ")");
+        EXPECT_EQ(boardPick(c.width, c.x, c.y, 5.0), c.five);
+        EXPECT_EQ(boardPick(c.width, c.x, c.y, 1.0), c.one);
     }
     EXPECT_NEAR(100 / 3.0, 33.33, 0.005);
     EXPECT_NEAR(104 / 3.0, 34.67, 0.005);
-    EXPECT_NEAR(37 - 104 / 3.0, 2.33, 0.005);
-    EXPECT_NEAR(35 - 100 / 3.0, 1.67, 0.005);
-    EXPECT_LESSON_SAYS("board_pick", "press (35, 50), 1.67 pixels right of the line");
+    EXPECT_NEAR((100 - 65) - 100 / 3.0, 1.67, 0.005);
     EXPECT_LESSON_SAYS("board_pick", "half a pixel to 2.5 pixels left of the pointer");
-    EXPECT_LESSON_SAYS("board_pick", "In the 100-pixel window the line lies at x = 100 / 3 = 33.33");
-    EXPECT_LESSON_SAYS("board_pick", "press (35, 50)");
-    EXPECT_LESSON_SAYS("board_pick", "104 / 3 = 34.67");
-    EXPECT_LESSON_SAYS("board_pick", "use (37, 50) there");
-    EXPECT_LESSON_SAYS("board_pick", "x = 35 in the wider window has the line inside both regions, and x = 37 in the narrower one is past the 5 x 5 region");
+    EXPECT_LESSON_SAYS("board_pick", "In the 100-pixel window the line between the first two columns lies at x = 100 / 3 = 33.33");
+    EXPECT_LESSON_SAYS("board_pick", "Press (50, 65), or run `./demos try board_pick pick-1x1 click 1 50 65`");
+    EXPECT_LESSON_SAYS("board_pick", "y = 100 - 65 = 35, 1.67 pixels above the line between the bottom two rows at 100 / 3 = 33.33");
+    EXPECT_LESSON_SAYS("board_pick", "the centre square alone steps instead of it and the square below");
+    EXPECT_LESSON_SAYS("board_pick", "to 104 / 3 = 34.67 in the wider window, so (35, 50) shows the effect only in the 100-pixel window and (37, 50) only in the 104-pixel one");
 }
 
 // The no-row-name experiment: a record that holds the column alone steps row 0 of it, since

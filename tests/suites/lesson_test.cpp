@@ -4,7 +4,6 @@
 #include "checks.h"
 
 #include <algorithm>
-
 #include <fstream>
 #include <functional>
 #include <regex>
