@@ -119,6 +119,72 @@ TEST(SmoothLines, RTurnsGreenClockwiseAndBlueAnticlockwise)
                                                   "the start picture again", 5), start));
 }
 
+// A plain line 3 pixels wide, steeper than 45 degrees or at 45, covers exactly 3 pixels of each
+// row it crosses, all in its own colour, with black on either side: the row through the view
+// point at `degrees` and `radius` (as for channelNear), 10 pixels either way, must show that.
+::testing::AssertionResult plainLineCrossesRow(const Image &img, double degrees, double radius, Rgb colour)
+{
+    const int kWidth = 3, kReach = 10;
+    double a = degrees * M_PI / 180.0, scale = img.height / 2.0;
+    int cx = (int)lround(img.width / 2.0 + radius * cos(a) * scale);
+    int cy = (int)lround(img.height / 2.0 - radius * sin(a) * scale);
+    int first = -1, last = -1, lit = 0;
+    std::string row;
+    for (int x = cx - kReach; x <= cx + kReach; x++) {
+        Rgb p = img.at(x, cy);
+        row += " " + str(p);
+        if (p == colour) {
+            first = first < 0 ? x : first;
+            last = x;
+            lit++;
+        } else if (p != Rgb{0, 0, 0}) {
+            lit = -1000;   // neither the line's colour nor the background: not a hard edge
+        }
+    }
+    bool ok = lit == kWidth && last - first + 1 == kWidth;
+    return demo::pictureHolds(img, ok, "row " + std::to_string(cy) + " from x = " + std::to_string(cx - kReach) +
+                              " should cross the line at " + std::to_string(degrees) + " degrees in " +
+                              std::to_string(kWidth) + " pixels of " + str(colour) + " between black ones:" + row);
+}
+
+::testing::AssertionResult plainLinesAt(const Image &img, double green, double blue)
+{
+    for (double r : {0.3, 0.6})
+        for (double turn : {0.0, 180.0}) {
+            ::testing::AssertionResult g = plainLineCrossesRow(img, green + turn, r, rgb(0, 1, 0));
+            if (!g)
+                return g;
+            ::testing::AssertionResult b = plainLineCrossesRow(img, blue + turn, r, rgb(0, 0, 1));
+            if (!b)
+                return b;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// The plain lines keep the width of the smoothed ones, turned or not; `a` twice and `r` after a
+// plain picture lead to the same pictures as the other way round.
+TEST(SmoothLines, PlainLinesAreThreePixelsWideWithHardEdges)
+{
+    START(app, "smooth_lines");
+    Image smooth = app.settled();
+    app.key('a');
+    Image plain = app.waitChange(smooth);
+    EXPECT_TRUE(plainLinesAt(plain, 135, 45));
+    app.key('r');
+    Image turned = app.waitChange(plain);
+    EXPECT_TRUE(plainLinesAt(turned, 115, 65));
+    app.key('a');
+    Image smoothTurned = app.waitChange(turned);
+    EXPECT_TRUE(linesAt(smoothTurned, 115, 65));
+    EXPECT_TRUE(demo::pictureHolds(smoothTurned, partialPixels(smoothTurned) > 100, "lines not smoothed"));
+    app.key('a');
+    EXPECT_TRUE(demo::samePicture(app.waitChange(smoothTurned), turned, demo::kExact));
+    app.expose();   // a redraw alone changes nothing; then a barrier that smooths them again
+    app.key('a');
+    EXPECT_TRUE(demo::samePicture(app.waitChange(turned), smoothTurned, demo::kExact));
+    demo::expectCleanEscape(app);
+}
+
 // ---- masked_blend: 500 x 500 shows [-1.5, 1.5]; the sphere is centred at (225, 275) and the
 // cube at (275, 225); both cover the pixels below.
 
