@@ -262,6 +262,52 @@ TEST(MaskedBlend, ARunIsFortyFramesOfSteps)
     EXPECT_NEAR(run[39], -8.0000019, 1e-7);
 }
 
+// The sphere's depths per frame in a trace, without the start depth 8.
+std::vector<double> sphereDepths(const std::vector<demo::Call> &calls)
+{
+    std::vector<double> z;
+    for (const demo::Call &c : calls)
+        if (c.name == "glTranslatef" && c.has("x") && fabs(c.arg("x") + 0.15) < 1e-6 && c.arg("z") != 8.0)
+            z.push_back(c.arg("z"));
+    return z;
+}
+
+// A second a, once the cube is in front, runs the animation again from the start, through the
+// same steps to the same picture. Under the orthographic view the frames after the crossing all
+// look alike, so the picture cannot tell whether the first run had ended: a run is read from the
+// trace as the frames from a start at 7.6, each of which must be the step of its place, and the
+// second must have taken the sphere behind the cube.
+TEST(MaskedBlend, ASecondRunStartsAgainAndTakesTheSameSteps)
+{
+    Image end, again;
+    std::vector<demo::Call> calls = demo::traceRun("masked_blend", [&](App &app) {
+        app.key('a');
+        end = app.waitPicture(cubeInFront, "the cube in front");
+        app.key('a');
+        Image moving = demo::firstChange(app, end, "a frame of the second run");
+        EXPECT_TRUE(demo::pictureHolds(moving, sphereInFront(moving), "the second run did not start from the start"));
+        again = app.waitPicture(cubeInFront, "the cube in front again");
+    });
+    EXPECT_TRUE(demo::samePicture(again, end, demo::kExact));
+    std::vector<std::vector<double>> runs;
+    for (double z : sphereDepths(calls)) {
+        if (fabs(z - 7.6) < 1e-6)
+            runs.emplace_back();
+        ASSERT_FALSE(runs.empty()) << "a frame at depth " << z << " before any run";
+        runs.back().push_back(z);
+    }
+    ASSERT_EQ(runs.size(), 2u) << "runs, each starting at 7.6";
+    for (size_t r = 0; r < runs.size(); r++) {
+        EXPECT_LE(runs[r].size(), 40u) << "run " << r + 1;
+        float want = 8.0f;
+        for (size_t i = 0; i < runs[r].size(); i++) {
+            want = (float)(want - 0.4);
+            EXPECT_NEAR(runs[r][i], want, 1e-6) << "run " << r + 1 << ", step " << i + 1;
+        }
+    }
+    EXPECT_LT(runs[1].back(), 0.0) << "the second run stopped before the sphere passed behind the cube";
+}
+
 TEST(MaskedBlend, ResetDuringARunRestartsItAndItStillEnds)
 {
     START(app, "masked_blend");
