@@ -25,8 +25,7 @@ void PrintTo(const ShapeCase &c, std::ostream *os) { *os << c.id(); }
 // Where a program's pictures may stray, and why. By default a pixel may differ only on an edge
 // of the expected picture, and then only within the range of its neighbours' colours: the new
 // projection puts every vertex at the same place in other floating-point steps, and a conforming
-// GL may round a pixel on an edge to either side (softpipe also leaves a one-pixel crack along
-// a shared edge inside masked_blend's sphere that moves with it).
+// GL may round a pixel on an edge to either side.
 struct Leeway {
     int allowed;     // pixels beyond that
     int tolerance;
@@ -38,6 +37,10 @@ const std::map<std::string, Leeway> kLeeway = {
     // come out otherwise: measured, about 1700 pixels of 62500 beyond 3 levels, at most 86 off,
     // but at most 49 outside the range of their neighbours; allowed: one in 500.
     {"jitter_ortho", {250 * 250 / 500, demo::kTolerance}},
+    // The sphere's bands meet at vertices computed twice over, which may differ in their last
+    // bits: a GL may leave a one-pixel crack along such a seam, and another projection moves it
+    // (softpipe: 2 pixels in the taller windows).
+    {"masked_blend", {8, demo::kTolerance}},
     // Smooth shading interpolates the same way at any window size: all but exact.
     {"shaded_triangle", {0, 1}},
 };
