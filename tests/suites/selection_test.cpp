@@ -83,6 +83,23 @@ TEST(OverlapPick, PictureShowsTheNearestRectangleWhereTheyOverlap)
     EXPECT_TRUE(demo::colourAt(img, 175, 175, rgb(0, 0, 0)));
 }
 
+// A pick draws nothing, and the drawing that follows an expose after picks is the picture from
+// before them. The report of a later press is the barrier: it is written after the expose has
+// been read, and GLUT draws at the end of that same pass of its loop, before the next wait.
+TEST(OverlapPick, AnExposeAfterPicksRedrawsThePictureFromBefore)
+{
+    START(app, "overlap_pick");
+    Image before = app.settled();
+    app.click(1, 100, 100);
+    app.click(1, 175, 25);
+    EXPECT_TRUE(demo::outputIs(app, kCentreReport + "hits = 1\n" + rectRecord(2)));
+    app.expose();
+    app.click(1, 25, 175);
+    EXPECT_TRUE(demo::outputIs(app, kCentreReport + "hits = 1\n" + rectRecord(2) + "hits = 0\n"));
+    EXPECT_TRUE(demo::samePicture(app.settled(), before, demo::kExact));
+    demo::expectCleanEscape(app);
+}
+
 // Every argument goes to glutInit; the programs take no options of their own.
 TEST(OverlapPick, IgnoresArgumentsThatGlutDoesNotTake)
 {
