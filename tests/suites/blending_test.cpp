@@ -367,25 +367,62 @@ TEST(SmoothCube, DepthTestedModeShowsTheNearFacesWithTheirCornerColours)
     EXPECT_TRUE(demo::samePicture(app.waitChange(tested), blended));
 }
 
+// Where a pixel of the depth-tested picture lies: on the background, inside the cube, or on its
+// outline, by its 3 x 3 neighbourhood (all black, none black, or both).
+enum class Around { Background, Inside, Outline };
+Around around(const Image &img, int x, int y)
+{
+    int black = 0, n = 0;
+    for (int j = std::max(0, y - 1); j <= std::min(img.height - 1, y + 1); j++)
+        for (int i = std::max(0, x - 1); i <= std::min(img.width - 1, x + 1); i++, n++)
+            black += img.at(i, j) == Rgb{0, 0, 0};
+    return black == n ? Around::Background : black == 0 ? Around::Inside : Around::Outline;
+}
+
+// The start mode adds the far face onto the near ones without a depth test. GL lets polygon
+// smoothing cover a pixel on an edge partly (llvmpipe ignores it and covers whole pixels), so
+// the checks hold for either: the background stays black, no pixel inside the outline is darker
+// than with the depth test, a pixel on the outline lies between black and the brightest of its
+// neighbours, and the far face brightens a good part of the cube.
 TEST(SmoothCube, StartModeAddsTheFarFaceOntoTheNearOnes)
 {
     START(app, "smooth_cube");
     Image blended = app.settled();
     app.key('T');
     Image tested = app.waitChange(blended);
-    int darker = 0, brighter = 0;
-    for (size_t i = 0; i < blended.pixels.size(); i++) {
-        Rgb a = blended.pixels[i], b = tested.pixels[i];
-        darker += a.r < b.r - 3 || a.g < b.g - 3 || a.b < b.b - 3;
-        brighter += a.r > b.r + 30 || a.g > b.g + 30 || a.b > b.b + 30;
-    }
+    int darker = 0, brighter = 0, lit = 0, beyond = 0;
+    for (int y = 0; y < blended.height; y++)
+        for (int x = 0; x < blended.width; x++) {
+            Rgb a = blended.at(x, y), b = tested.at(x, y);
+            switch (around(tested, x, y)) {
+            case Around::Background:
+                lit += a != Rgb{0, 0, 0};
+                break;
+            case Around::Inside:
+                darker += a.r < b.r - demo::kTolerance || a.g < b.g - demo::kTolerance || a.b < b.b - demo::kTolerance;
+                brighter += a.r > b.r + 30 || a.g > b.g + 30 || a.b > b.b + 30;
+                break;
+            case Around::Outline: {
+                Rgb top{0, 0, 0};
+                for (int j = std::max(0, y - 1); j <= std::min(blended.height - 1, y + 1); j++)
+                    for (int i = std::max(0, x - 1); i <= std::min(blended.width - 1, x + 1); i++) {
+                        if (i == x && j == y)
+                            continue;
+                        Rgb n = blended.at(i, j);
+                        top = Rgb{std::max(top.r, n.r), std::max(top.g, n.g), std::max(top.b, n.b)};
+                    }
+                beyond += a.r > top.r + demo::kTolerance || a.g > top.g + demo::kTolerance || a.b > top.b + demo::kTolerance;
+                break;
+            }
+            }
+        }
+    EXPECT_TRUE(demo::pictureHolds(blended, lit == 0, std::to_string(lit) + " background pixels lit"));
     EXPECT_TRUE(demo::pictureHolds(blended, darker == 0, std::to_string(darker) +
-                                   " pixels darker than with the depth test"));
+                                   " pixels inside the cube darker than with the depth test"));
+    EXPECT_TRUE(demo::pictureHolds(blended, beyond == 0, std::to_string(beyond) +
+                                   " outline pixels brighter than all their neighbours"));
     EXPECT_TRUE(demo::pictureHolds(blended, brighter > 300, "only " + std::to_string(brighter) +
                                    " pixels gained from the far face"));
-    // The outline is the same: llvmpipe does not smooth polygon edges.
-    EXPECT_EQ(blended.count([](Rgb p) { return p == Rgb{0, 0, 0}; }),
-              tested.count([](Rgb p) { return p == Rgb{0, 0, 0}; }));
 }
 
 // ---- blend_order: the unit square fills the shorter side, anchored at the lower left.
