@@ -161,8 +161,8 @@ TEST(SmoothLines, RTurnsGreenClockwiseAndBlueAnticlockwise)
     return ::testing::AssertionSuccess();
 }
 
-// The plain lines keep the width of the smoothed ones, turned or not; `a` twice and `r` after a
-// plain picture lead to the same pictures as the other way round.
+// The plain lines keep the width of the smoothed ones, turned or not; `a` twice leads back to
+// the same picture, and so does a redraw.
 TEST(SmoothLines, PlainLinesAreThreePixelsWideWithHardEdges)
 {
     START(app, "smooth_lines");
