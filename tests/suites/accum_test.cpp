@@ -1,6 +1,7 @@
 // The two accumulation programs seen from outside: their pictures, and the per-pass frustums
 // and translations that they hand to GL, read from a trace of the running program.
 #include "checks.h"
+#include "gallery.h"
 #include "trace.h"
 
 #include <regex>
@@ -125,6 +126,70 @@ TEST(AccumPaths, BothWaysGiveTheSamePictureUpToEdgeMixtures)
     }
 }
 
+// ---- The sums in memory at other window sizes, where a fault that keeps the start size or
+// the start origin shows.
+
+// The gallery's pictures (the start size and a wider window) come out of the sums in memory
+// on this GL too: each within the gallery's allowance of the committed one.
+class AccumMemoryGallery : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(AccumMemoryGallery, PicturesResembleTheGallery)
+{
+    std::string problem;
+    std::vector<demo::Shot> shots =
+        demo::shoot(demo::program(GetParam()), demo::Options{.env = kMemoryPath.env}, &problem);
+    EXPECT_EQ(problem, "");
+    ASSERT_FALSE(shots.empty());
+    for (const demo::Shot &s : shots) {
+        SCOPED_TRACE(s.file);
+        Image committed;
+        ASSERT_TRUE(committed.load(demo::sourceDir() + "/docs/gallery/" + s.file)) << s.file;
+        EXPECT_TRUE(demo::resemblesGalleryPicture(s.image, committed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, AccumMemoryGallery, ::testing::Values("jitter_persp", "jitter_ortho"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// In a window resized to another shape, each half of the picture along its longer side is the
+// average of the eight passes: one flat-shaded pass of the whole scene shows under 200 colours,
+// so a half left with the last pass alone (a sum that kept the start size) shows far fewer than
+// an averaged half.
+struct ResizedCase {
+    const char *program;
+    int w, h;
+};
+void PrintTo(const ResizedCase &c, std::ostream *os) { *os << c.program << " " << c.w << " x " << c.h; }
+
+// Colours in a half: measured 411 to 763 where it is averaged, under 200 for a whole single pass.
+const int kAveragedHalf = 300;
+
+class AccumMemoryResized : public ::testing::TestWithParam<ResizedCase> {};
+
+TEST_P(AccumMemoryResized, EveryHalfOfTheWindowIsAveraged)
+{
+    const ResizedCase &c = GetParam();
+    START(app, c.program, demo::Options{.env = kMemoryPath.env});
+    app.resize(c.w, c.h);
+    Image img = app.settled();
+    ASSERT_EQ(img.width, c.w);
+    ASSERT_EQ(img.height, c.h);
+    bool wide = c.w > c.h;
+    for (int half = 0; half < 2; half++) {
+        Image part = wide ? img.crop(half * c.w / 2, 0, c.w / 2, c.h) : img.crop(0, half * c.h / 2, c.w, c.h / 2);
+        int colours = part.distinctColours();
+        EXPECT_TRUE(demo::pictureHolds(img, colours > kAveragedHalf, std::string(wide ? (half ? "right" : "left") : (half ? "lower" : "upper")) +
+                                       " half shows only " + std::to_string(colours) + " colours"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AccumMemoryResized, ::testing::Values(
+    ResizedCase{"jitter_persp", 500, 250}, ResizedCase{"jitter_persp", 250, 340}, ResizedCase{"jitter_persp", 342, 250},
+    ResizedCase{"jitter_ortho", 500, 250}, ResizedCase{"jitter_ortho", 250, 340}, ResizedCase{"jitter_ortho", 342, 250}),
+    [](const ::testing::TestParamInfo<ResizedCase> &i) {
+        return std::string(i.param.program) + "_" + std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+    });
+
 // Runs a program under apitrace in each window size in turn, then ends it; returns its calls.
 std::vector<Call> traceThrough(const std::string &program, const std::vector<std::pair<int, int>> &sizes)
 {
@@ -176,23 +241,33 @@ std::vector<Call> passTranslations(const std::vector<Call> &calls)
     return out;
 }
 
+// The eight sub-pixel offsets of the passes, in pixels, in the order the passes take them.
+const double kJitter8[8][2] = {
+    {-0.334818, 0.435331}, {0.286438, -0.393495}, {0.459462, 0.14154},    {-0.414498, -0.192829},
+    {-0.18379, 0.082102},  {-0.079263, -0.317383}, {0.102254, 0.299133}, {0.164216, -0.054399},
+};
+// The table is held in single precision: an offset as the program can hold it.
+double jitterOffset(int pass, int axis) { return (double)(float)kJitter8[pass % 8][axis]; }
+
+// Every pass of every redraw, at each size: the frustum moved by its table offset, a pixel being
+// 2 tan 25 / h of the near plane in both directions.
 TEST(JitterPersp, FrustumOfEachPassIsShiftedByTheTableOffset)
 {
-    std::vector<Call> calls = traceThrough("jitter_persp", {{500, 250}});
+    std::vector<Call> calls = traceThrough("jitter_persp", {{500, 250}, {250, 340}});
     const double t = 0.4663076581549986;  // tan 25 degrees
-    struct Pass { double dx, dy; };
-    const Pass pass[2] = {{0.0012490256, -0.0016239854}, {-0.0010685458, 0.0014679178}};
-    for (auto [w, h] : std::vector<std::pair<int, int>>{{250, 250}, {500, 250}}) {
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{250, 250}, {500, 250}, {250, 340}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         std::vector<Call> f = named(atSize(calls, w, h), "glFrustum");
         ASSERT_GE(f.size(), 8u);
         EXPECT_EQ(f.size() % 8, 0u);  // whole redraws of eight passes
-        double half = t * w / h;
-        for (int i = 0; i < 2; i++) {
-            EXPECT_NEAR(f[i].arg("left"), -half + pass[i].dx, 1e-9) << f[i].text;
-            EXPECT_NEAR(f[i].arg("right"), half + pass[i].dx, 1e-9) << f[i].text;
-            EXPECT_NEAR(f[i].arg("bottom"), -t + pass[i].dy, 1e-9) << f[i].text;
-            EXPECT_NEAR(f[i].arg("top"), t + pass[i].dy, 1e-9) << f[i].text;
+        double half = t * w / h, pixel = 2 * t / h;
+        for (size_t i = 0; i < f.size(); i++) {
+            SCOPED_TRACE("pass " + std::to_string(i % 8) + " of redraw " + std::to_string(i / 8));
+            double dx = -jitterOffset((int)i, 0) * pixel, dy = -jitterOffset((int)i, 1) * pixel;
+            EXPECT_NEAR(f[i].arg("left"), -half + dx, 1e-9) << f[i].text;
+            EXPECT_NEAR(f[i].arg("right"), half + dx, 1e-9) << f[i].text;
+            EXPECT_NEAR(f[i].arg("bottom"), -t + dy, 1e-9) << f[i].text;
+            EXPECT_NEAR(f[i].arg("top"), t + dy, 1e-9) << f[i].text;
             EXPECT_EQ(f[i].arg("zNear"), 1.0);
             EXPECT_EQ(f[i].arg("zFar"), 15.0);
         }
@@ -244,13 +319,47 @@ INSTANTIATE_TEST_SUITE_P(Programs, AccumTrace,
     ::testing::Combine(::testing::Values("jitter_persp", "jitter_ortho"), ::testing::Values(kDefaultPath, kMemoryPath)),
     [](const auto &i) { return std::string(std::get<0>(i.param)) + "_" + std::get<1>(i.param).id; });
 
+// In memory, at every window size, each pass reads back exactly the viewport from its corner,
+// and each return draws that many pixels.
+class AccumMemoryTrace : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(AccumMemoryTrace, ReadsAndReturnsTheWholeViewportAtEverySize)
+{
+    const std::vector<std::pair<int, int>> sizes = {{250, 250}, {500, 250}, {250, 340}, {342, 250}};
+    std::vector<Call> calls = demo::traceRun(GetParam(), [&](App &app) {
+        for (size_t i = 1; i < sizes.size(); i++)
+            app.resize(sizes[i].first, sizes[i].second);
+    }, demo::Options{.env = kMemoryPath.env});
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        std::vector<Call> at = atSize(calls, w, h);
+        std::vector<Call> reads = named(at, "glReadPixels"), draws = named(at, "glDrawPixels");
+        ASSERT_GT(draws.size(), 0u);
+        EXPECT_EQ(reads.size(), 8 * draws.size());
+        for (const Call &c : reads) {
+            EXPECT_EQ(c.arg("x"), 0) << c.text;
+            EXPECT_EQ(c.arg("y"), 0) << c.text;
+            EXPECT_EQ(c.arg("width"), w) << c.text;
+            EXPECT_EQ(c.arg("height"), h) << c.text;
+        }
+        for (const Call &c : draws) {
+            EXPECT_EQ(c.arg("width"), w) << c.text;
+            EXPECT_EQ(c.arg("height"), h) << c.text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, AccumMemoryTrace, ::testing::Values("jitter_persp", "jitter_ortho"),
+                         [](const ::testing::TestParamInfo<const char *> &i) { return std::string(i.param); });
+
+// Every pass of every redraw translates the scene by its table offset times 4.5 units over the
+// window's width or height.
 TEST(JitterOrtho, EachPassTranslatesTheSceneByAFractionOfAPixel)
 {
-    std::vector<Call> calls = traceThrough("jitter_ortho", {{500, 250}, {250, 500}});
-    struct Size { int w, h; double tx, ty, right, top; };
-    const Size sizes[] = {{250, 250, -0.0060267239, 0.0078359582, 2.25, 2.25},
-                          {500, 250, -0.0030133619, 0.0078359582, 4.5, 2.25},
-                          {250, 500, -0.0060267239, 0.0039179791, 2.25, 4.5}};
+    std::vector<Call> calls = traceThrough("jitter_ortho", {{500, 250}, {250, 500}, {342, 250}});
+    struct Size { int w, h; double right, top; };
+    const Size sizes[] = {{250, 250, 2.25, 2.25}, {500, 250, 4.5, 2.25}, {250, 500, 2.25, 4.5},
+                          {342, 250, 2.25 * 342 / 250, 2.25}};
     for (const Size &s : sizes) {
         SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
         std::vector<Call> ortho = named(atSize(calls, s.w, s.h), "glOrtho");
@@ -261,9 +370,13 @@ TEST(JitterOrtho, EachPassTranslatesTheSceneByAFractionOfAPixel)
         EXPECT_EQ(ortho[0].arg("zFar"), 10.0);
         std::vector<Call> tr = passTranslations(atSize(calls, s.w, s.h));
         ASSERT_GE(tr.size(), 8u);
-        EXPECT_NEAR(tr[0].arg("x"), s.tx, 5e-10) << tr[0].text;
-        EXPECT_NEAR(tr[0].arg("y"), s.ty, 5e-10) << tr[0].text;
-        EXPECT_EQ(tr[0].arg("z"), 0.0);
+        EXPECT_EQ(tr.size() % 8, 0u);
+        for (size_t i = 0; i < tr.size(); i++) {
+            SCOPED_TRACE("pass " + std::to_string(i % 8) + " of redraw " + std::to_string(i / 8));
+            EXPECT_NEAR(tr[i].arg("x"), 4.5 * jitterOffset((int)i, 0) / s.w, 5e-10) << tr[i].text;
+            EXPECT_NEAR(tr[i].arg("y"), 4.5 * jitterOffset((int)i, 1) / s.h, 5e-10) << tr[i].text;
+            EXPECT_EQ(tr[i].arg("z"), 0.0);
+        }
     }
 }
 

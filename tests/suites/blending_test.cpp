@@ -119,6 +119,72 @@ TEST(SmoothLines, RTurnsGreenClockwiseAndBlueAnticlockwise)
                                                   "the start picture again", 5), start));
 }
 
+// A plain line 3 pixels wide, steeper than 45 degrees or at 45, covers exactly 3 pixels of each
+// row it crosses, all in its own colour, with black on either side: the row through the view
+// point at `degrees` and `radius` (as for channelNear), 10 pixels either way, must show that.
+::testing::AssertionResult plainLineCrossesRow(const Image &img, double degrees, double radius, Rgb colour)
+{
+    const int kWidth = 3, kReach = 10;
+    double a = degrees * M_PI / 180.0, scale = img.height / 2.0;
+    int cx = (int)lround(img.width / 2.0 + radius * cos(a) * scale);
+    int cy = (int)lround(img.height / 2.0 - radius * sin(a) * scale);
+    int first = -1, last = -1, lit = 0;
+    std::string row;
+    for (int x = cx - kReach; x <= cx + kReach; x++) {
+        Rgb p = img.at(x, cy);
+        row += " " + str(p);
+        if (p == colour) {
+            first = first < 0 ? x : first;
+            last = x;
+            lit++;
+        } else if (p != Rgb{0, 0, 0}) {
+            lit = -1000;   // neither the line's colour nor the background: not a hard edge
+        }
+    }
+    bool ok = lit == kWidth && last - first + 1 == kWidth;
+    return demo::pictureHolds(img, ok, "row " + std::to_string(cy) + " from x = " + std::to_string(cx - kReach) +
+                              " should cross the line at " + std::to_string(degrees) + " degrees in " +
+                              std::to_string(kWidth) + " pixels of " + str(colour) + " between black ones:" + row);
+}
+
+::testing::AssertionResult plainLinesAt(const Image &img, double green, double blue)
+{
+    for (double r : {0.3, 0.6})
+        for (double turn : {0.0, 180.0}) {
+            ::testing::AssertionResult g = plainLineCrossesRow(img, green + turn, r, rgb(0, 1, 0));
+            if (!g)
+                return g;
+            ::testing::AssertionResult b = plainLineCrossesRow(img, blue + turn, r, rgb(0, 0, 1));
+            if (!b)
+                return b;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// The plain lines keep the width of the smoothed ones, turned or not; `a` twice leads back to
+// the same picture, and so does a redraw.
+TEST(SmoothLines, PlainLinesAreThreePixelsWideWithHardEdges)
+{
+    START(app, "smooth_lines");
+    Image smooth = app.settled();
+    app.key('a');
+    Image plain = app.waitChange(smooth);
+    EXPECT_TRUE(plainLinesAt(plain, 135, 45));
+    app.key('r');
+    Image turned = app.waitChange(plain);
+    EXPECT_TRUE(plainLinesAt(turned, 115, 65));
+    app.key('a');
+    Image smoothTurned = app.waitChange(turned);
+    EXPECT_TRUE(linesAt(smoothTurned, 115, 65));
+    EXPECT_TRUE(demo::pictureHolds(smoothTurned, partialPixels(smoothTurned) > 100, "lines not smoothed"));
+    app.key('a');
+    EXPECT_TRUE(demo::samePicture(app.waitChange(smoothTurned), turned, demo::kExact));
+    app.expose();   // a redraw alone changes nothing; then a barrier that smooths them again
+    app.key('a');
+    EXPECT_TRUE(demo::samePicture(app.waitChange(turned), smoothTurned, demo::kExact));
+    demo::expectCleanEscape(app);
+}
+
 // ---- masked_blend: 500 x 500 shows [-1.5, 1.5]; the sphere is centred at (225, 275) and the
 // cube at (275, 225); both cover the pixels below.
 
@@ -196,6 +262,52 @@ TEST(MaskedBlend, ARunIsFortyFramesOfSteps)
     EXPECT_NEAR(run[39], -8.0000019, 1e-7);
 }
 
+// The sphere's depths per frame in a trace, without the start depth 8.
+std::vector<double> sphereDepths(const std::vector<demo::Call> &calls)
+{
+    std::vector<double> z;
+    for (const demo::Call &c : calls)
+        if (c.name == "glTranslatef" && c.has("x") && fabs(c.arg("x") + 0.15) < 1e-6 && c.arg("z") != 8.0)
+            z.push_back(c.arg("z"));
+    return z;
+}
+
+// A second a, once the cube is in front, runs the animation again from the start, through the
+// same steps to the same picture. Under the orthographic view the frames after the crossing all
+// look alike, so the picture cannot tell whether the first run had ended: a run is read from the
+// trace as the frames from a start at 7.6, each of which must be the step of its place, and the
+// second must have taken the sphere behind the cube.
+TEST(MaskedBlend, ASecondRunStartsAgainAndTakesTheSameSteps)
+{
+    Image end, again;
+    std::vector<demo::Call> calls = demo::traceRun("masked_blend", [&](App &app) {
+        app.key('a');
+        end = app.waitPicture(cubeInFront, "the cube in front");
+        app.key('a');
+        Image moving = demo::firstChange(app, end, "a frame of the second run");
+        EXPECT_TRUE(demo::pictureHolds(moving, sphereInFront(moving), "the second run did not start from the start"));
+        again = app.waitPicture(cubeInFront, "the cube in front again");
+    });
+    EXPECT_TRUE(demo::samePicture(again, end, demo::kExact));
+    std::vector<std::vector<double>> runs;
+    for (double z : sphereDepths(calls)) {
+        if (fabs(z - 7.6) < 1e-6)
+            runs.emplace_back();
+        ASSERT_FALSE(runs.empty()) << "a frame at depth " << z << " before any run";
+        runs.back().push_back(z);
+    }
+    ASSERT_EQ(runs.size(), 2u) << "runs, each starting at 7.6";
+    for (size_t r = 0; r < runs.size(); r++) {
+        EXPECT_LE(runs[r].size(), 40u) << "run " << r + 1;
+        float want = 8.0f;
+        for (size_t i = 0; i < runs[r].size(); i++) {
+            want = (float)(want - 0.4);
+            EXPECT_NEAR(runs[r][i], want, 1e-6) << "run " << r + 1 << ", step " << i + 1;
+        }
+    }
+    EXPECT_LT(runs[1].back(), 0.0) << "the second run stopped before the sphere passed behind the cube";
+}
+
 TEST(MaskedBlend, ResetDuringARunRestartsItAndItStillEnds)
 {
     START(app, "masked_blend");
@@ -255,25 +367,62 @@ TEST(SmoothCube, DepthTestedModeShowsTheNearFacesWithTheirCornerColours)
     EXPECT_TRUE(demo::samePicture(app.waitChange(tested), blended));
 }
 
+// Where a pixel of the depth-tested picture lies: on the background, inside the cube, or on its
+// outline, by its 3 x 3 neighbourhood (all black, none black, or both).
+enum class Around { Background, Inside, Outline };
+Around around(const Image &img, int x, int y)
+{
+    int black = 0, n = 0;
+    for (int j = std::max(0, y - 1); j <= std::min(img.height - 1, y + 1); j++)
+        for (int i = std::max(0, x - 1); i <= std::min(img.width - 1, x + 1); i++, n++)
+            black += img.at(i, j) == Rgb{0, 0, 0};
+    return black == n ? Around::Background : black == 0 ? Around::Inside : Around::Outline;
+}
+
+// The start mode adds the far face onto the near ones without a depth test. GL lets polygon
+// smoothing cover a pixel on an edge partly (llvmpipe ignores it and covers whole pixels), so
+// the checks hold for either: the background stays black, no pixel inside the outline is darker
+// than with the depth test, a pixel on the outline lies between black and the brightest of its
+// neighbours, and the far face brightens a good part of the cube.
 TEST(SmoothCube, StartModeAddsTheFarFaceOntoTheNearOnes)
 {
     START(app, "smooth_cube");
     Image blended = app.settled();
     app.key('T');
     Image tested = app.waitChange(blended);
-    int darker = 0, brighter = 0;
-    for (size_t i = 0; i < blended.pixels.size(); i++) {
-        Rgb a = blended.pixels[i], b = tested.pixels[i];
-        darker += a.r < b.r - 3 || a.g < b.g - 3 || a.b < b.b - 3;
-        brighter += a.r > b.r + 30 || a.g > b.g + 30 || a.b > b.b + 30;
-    }
+    int darker = 0, brighter = 0, lit = 0, beyond = 0;
+    for (int y = 0; y < blended.height; y++)
+        for (int x = 0; x < blended.width; x++) {
+            Rgb a = blended.at(x, y), b = tested.at(x, y);
+            switch (around(tested, x, y)) {
+            case Around::Background:
+                lit += a != Rgb{0, 0, 0};
+                break;
+            case Around::Inside:
+                darker += a.r < b.r - demo::kTolerance || a.g < b.g - demo::kTolerance || a.b < b.b - demo::kTolerance;
+                brighter += a.r > b.r + 30 || a.g > b.g + 30 || a.b > b.b + 30;
+                break;
+            case Around::Outline: {
+                Rgb top{0, 0, 0};
+                for (int j = std::max(0, y - 1); j <= std::min(blended.height - 1, y + 1); j++)
+                    for (int i = std::max(0, x - 1); i <= std::min(blended.width - 1, x + 1); i++) {
+                        if (i == x && j == y)
+                            continue;
+                        Rgb n = blended.at(i, j);
+                        top = Rgb{std::max(top.r, n.r), std::max(top.g, n.g), std::max(top.b, n.b)};
+                    }
+                beyond += a.r > top.r + demo::kTolerance || a.g > top.g + demo::kTolerance || a.b > top.b + demo::kTolerance;
+                break;
+            }
+            }
+        }
+    EXPECT_TRUE(demo::pictureHolds(blended, lit == 0, std::to_string(lit) + " background pixels lit"));
     EXPECT_TRUE(demo::pictureHolds(blended, darker == 0, std::to_string(darker) +
-                                   " pixels darker than with the depth test"));
+                                   " pixels inside the cube darker than with the depth test"));
+    EXPECT_TRUE(demo::pictureHolds(blended, beyond == 0, std::to_string(beyond) +
+                                   " outline pixels brighter than all their neighbours"));
     EXPECT_TRUE(demo::pictureHolds(blended, brighter > 300, "only " + std::to_string(brighter) +
                                    " pixels gained from the far face"));
-    // The outline is the same: llvmpipe does not smooth polygon edges.
-    EXPECT_EQ(blended.count([](Rgb p) { return p == Rgb{0, 0, 0}; }),
-              tested.count([](Rgb p) { return p == Rgb{0, 0, 0}; }));
 }
 
 // ---- blend_order: the unit square fills the shorter side, anchored at the lower left.

@@ -212,4 +212,34 @@ TEST(AccumInMemory, SumsWeightedPassesAndReturnsThemPastTheDrawingState)
     unsetenv("DEMO_ACCUM");
 }
 
+// A viewport away from the window's corner: the sum covers that viewport alone, read from its
+// own corner and returned there, and the rest of the window keeps what it shows.
+TEST(AccumInMemory, SumsAndReturnsTheViewportWhereverItLies)
+{
+    ensureWindow();
+    setenv("DEMO_ACCUM", "memory", 1);
+    const int vx = 40, vy = 30, vw = 120, vh = 90;
+    glViewport(vx, vy, vw, vh);
+    accumClear();
+    fill(0, 250, 1.0, 0.0, 0.0);       // red about the viewport
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glClearColor(0.0, 1.0, 0.0, 0.0);   // green inside it
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    accum(GL_ACCUM, 1.0);
+    fill(0, 250, 0.0, 0.0, 1.0);       // then blue everywhere
+    accum(GL_RETURN, 1.0);
+    glFinish();
+    const int inside[][2] = {{vx, vy}, {vx + vw - 1, vy + vh - 1}, {vx + vw / 2, vy + vh / 2}};
+    const int outside[][2] = {{vx - 1, vy}, {vx, vy - 1}, {vx + vw, vy + vh - 1}, {vx + vw - 1, vy + vh}, {5, 5}};
+    for (auto &p : inside)
+        expectNear(frontPixel(p[0], p[1]), {0, 255, 0}, ("inside the viewport at " + std::to_string(p[0]) + ", " + std::to_string(p[1])).c_str());
+    for (auto &p : outside)
+        expectNear(frontPixel(p[0], p[1]), {0, 0, 255}, ("outside the viewport at " + std::to_string(p[0]) + ", " + std::to_string(p[1])).c_str());
+    reshape(250, 250);
+    init();
+    unsetenv("DEMO_ACCUM");
+}
+
 } // namespace

@@ -83,6 +83,23 @@ TEST(OverlapPick, PictureShowsTheNearestRectangleWhereTheyOverlap)
     EXPECT_TRUE(demo::colourAt(img, 175, 175, rgb(0, 0, 0)));
 }
 
+// A pick draws nothing, and the drawing that follows an expose after picks is the picture from
+// before them. The report of a later press is the barrier: it is written after the expose has
+// been read, and GLUT draws at the end of that same pass of its loop, before the next wait.
+TEST(OverlapPick, AnExposeAfterPicksRedrawsThePictureFromBefore)
+{
+    START(app, "overlap_pick");
+    Image before = app.settled();
+    app.click(1, 100, 100);
+    app.click(1, 175, 25);
+    EXPECT_TRUE(demo::outputIs(app, kCentreReport + "hits = 1\n" + rectRecord(2)));
+    app.expose();
+    app.click(1, 25, 175);
+    EXPECT_TRUE(demo::outputIs(app, kCentreReport + "hits = 1\n" + rectRecord(2) + "hits = 0\n"));
+    EXPECT_TRUE(demo::samePicture(app.settled(), before, demo::kExact));
+    demo::expectCleanEscape(app);
+}
+
 // Every argument goes to glutInit; the programs take no options of their own.
 TEST(OverlapPick, IgnoresArgumentsThatGlutDoesNotTake)
 {
@@ -221,6 +238,52 @@ TEST(BoardPick, PressWhereSquaresMeetNamesAndStepsEachOfThem)
                                         squareRecord(1, 0) + squareRecord(1, 1) + "hits = 1\n" +
                                         squareRecord(2, 1) + "hits = 2\n" + squareRecord(1, 2) +
                                         squareRecord(2, 2)));
+}
+
+// Every square of the board has the state given, board[column][row].
+::testing::AssertionResult boardIs(const Image &img, const int board[3][3])
+{
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) {
+            int x, y;
+            squareCentre(i, j, img.width, img.height, &x, &y);
+            ::testing::AssertionResult r = demo::colourAt(img, x, y, squareColour(i, j, board[i][j]));
+            if (!r)
+                return r << " (column " << i << ", row " << j << ", state " << board[i][j] << ")";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Squares off the diagonal, where a column taken for a row (in the pick, the names, the step
+// or the picture) names or colours another square; each is picked once, then the first again,
+// and a redraw without input shows the same board.
+TEST(BoardPick, OffDiagonalPicksStepTheirOwnColumnAndRow)
+{
+    START(app, "board_pick");
+    const int order[][2] = {{2, 0}, {0, 2}, {1, 2}, {2, 1}, {0, 1}, {1, 0}, {2, 0}};
+    int board[3][3] = {};
+    std::string want;
+    Image img = app.settled();
+    for (auto [i, j] : order) {
+        SCOPED_TRACE("column " + std::to_string(i) + ", row " + std::to_string(j));
+        int x, y;
+        squareCentre(i, j, 100, 100, &x, &y);
+        app.click(1, x, y);
+        want += "hits = 1\n" + squareRecord(i, j);
+        EXPECT_TRUE(demo::outputIs(app, want));
+        board[i][j]++;
+        demo::Rgb stepped = squareColour(i, j, board[i][j]);
+        img = app.waitPicture([&](const Image &p) { return demo::near(p.at(x, y), stepped); },
+                              "column " + std::to_string(i) + ", row " + std::to_string(j) + " stepped");
+        EXPECT_TRUE(boardIs(img, board));
+    }
+    app.expose();   // a redraw alone keeps the board
+    app.click(1, 50, 50);   // the barrier: the centre square steps, nothing else changes
+    board[1][1]++;
+    EXPECT_TRUE(demo::outputIs(app, want + "hits = 1\n" + squareRecord(1, 1)));
+    img = app.waitChange(img);
+    EXPECT_TRUE(boardIs(img, board));
+    demo::expectCleanEscape(app);
 }
 
 TEST(BoardPick, TallWindowStretchesTheBoardAndPickingFollows)

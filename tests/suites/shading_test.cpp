@@ -81,6 +81,31 @@ TEST(MaterialMouse, StartsWhiteAndEachPressStepsRedByATenthInACycleOfTen)
     EXPECT_EQ(app.output(), "");
 }
 
+// Points of the sphere's lower left, facing away from the light at (1, 1, 1): there only the
+// ambient term shows, the global ambient 0.2 times the material's own ambient 0.2, and since
+// colour material replaces the diffuse reflectance alone it stays that grey whatever the colour.
+const int kUnlit[][2] = {{156, 344}, {144, 356}, {170, 370}};
+const Rgb kAmbientOnly = rgb(0.04, 0.04, 0.04);
+
+TEST(MaterialMouse, ColourFollowsTheDiffuseTermAloneAndTheUnlitSideStaysAmbientGrey)
+{
+    START(app, "material_mouse");
+    Image last = app.settled();
+    const int presses[][2] = {{0, 0}, {1, 5}, {2, 3}, {3, 7}};   // button, presses
+    for (auto [button, n] : presses) {
+        SCOPED_TRACE("after " + std::to_string(n) + " presses of button " + std::to_string(button));
+        for (int k = 0; k < n; k++) {
+            app.click(button, 250, 250);
+            last = app.waitChange(last);
+        }
+        for (auto &p : kUnlit)
+            EXPECT_TRUE(demo::colourAt(last, p[0], p[1], kAmbientOnly));
+    }
+    // The lit side did follow: red wrapped to 0, green 0.8, blue wrapped and stepped to 0.2.
+    Rgb lit = last.at(kProbe[0][0], kProbe[0][1]);
+    EXPECT_TRUE(lit.g > lit.b + 40 && lit.b > lit.r + 10) << str(lit);
+}
+
 // ---- orbit_light: eye at z = 5, 40-degree vertical field of view, 500 x 500.
 
 bool cyan(Rgb p) { return p.r < 40 && p.g > 180 && p.b > 180; }

@@ -3,6 +3,7 @@
 // and leave the extra room empty. programs.txt gives each program's shape.
 #include "checks.h"
 
+#include <cmath>
 #include <map>
 
 using demo::Image;
@@ -11,25 +12,54 @@ namespace {
 
 struct ShapeCase {
     std::string program;
-    bool wide;   // twice as wide as at start, or else twice as tall
+    bool wide;       // wider than at start, or else taller
+    double ratio;    // the longer side over the start size: 2, or 1.37, which no pixel grid repeats
+    std::string id() const
+    {
+        return program + (wide ? "_wide" : "_tall") + (ratio == 2.0 ? "" : "_" + std::to_string((int)lround(ratio * 100)));
+    }
 };
 
-void PrintTo(const ShapeCase &c, std::ostream *os) { *os << c.program << (c.wide ? " wide" : " tall"); }
+void PrintTo(const ShapeCase &c, std::ostream *os) { *os << c.id(); }
 
-// Where a program's pictures may stray from an exact copy, and why.
+// Where a program's pictures may stray, and why. By default a pixel may differ only on an edge
+// of the expected picture, and then only within the range of its neighbours' colours: the new
+// projection puts every vertex at the same place in other floating-point steps, and a conforming
+// GL may round a pixel on an edge to either side.
 struct Leeway {
-    int allowed;     // pixels beyond the tolerance
+    int allowed;     // pixels beyond that
     int tolerance;
 };
+const Leeway kEdgesOnly{0, demo::kTolerance};
 const std::map<std::string, Leeway> kLeeway = {
     // The orthographic jitter is a fixed 4.5 units over the window's size, so in a wider or
     // taller window its sub-pixel offsets shrink along the longer side and the edge mixtures
-    // come out otherwise: measured, about 1700 pixels of 62500 beyond 3 levels, at most 86 off;
-    // beyond 12 levels under 1250.
-    {"jitter_ortho", {250 * 250 / 50, 12}},
+    // come out otherwise: measured, about 1700 pixels of 62500 beyond 3 levels, at most 86 off,
+    // but at most 49 outside the range of their neighbours; allowed: one in 500.
+    {"jitter_ortho", {250 * 250 / 500, demo::kTolerance}},
+    // The sphere's bands meet at vertices computed twice over, which may differ in their last
+    // bits: a GL may leave a one-pixel crack along such a seam, and another projection moves it
+    // (softpipe: 2 pixels in the taller windows).
+    {"masked_blend", {8, demo::kTolerance}},
     // Smooth shading interpolates the same way at any window size: all but exact.
     {"shaded_triangle", {0, 1}},
 };
+
+// `part` appears in `whole` at (x, y) as the leeway allows.
+::testing::AssertionResult showsAt(const Image &whole, const Image &part, int x, int y, Leeway leeway)
+{
+    if (x < 0 || y < 0 || x + part.width > whole.width || y + part.height > whole.height)
+        return demo::containsAt(whole, part, x, y);   // says why it cannot hold it
+    return demo::resembles(whole.crop(x, y, part.width, part.height), part, leeway.allowed, leeway.tolerance);
+}
+
+// The longer side of the new window: the start size times the ratio, made even in its growth
+// where the picture is centred, so that the centre falls on the same pixel grid.
+int grown(int start, double ratio, bool centred)
+{
+    int extra = (int)lround(start * (ratio - 1));
+    return start + (centred && extra % 2 ? extra + 1 : extra);
+}
 
 class Shapes : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -39,17 +69,19 @@ TEST_P(Shapes, StartPictureKeepsItsShapeAndTheRestIsEmpty)
     const demo::Program &p = demo::program(c.program);
     START(app, c.program);
     Image square = app.settled();
-    int w = c.wide ? 2 * square.width : square.width, h = c.wide ? square.height : 2 * square.height;
     // Centred views gain room on both sides; lower-left ones keep their corner, so a taller
     // window adds its room above (the picture is read from the top).
     bool centred = p.shape != "lower-left";
-    int x = c.wide && centred ? square.width / 2 : 0;
-    int y = !c.wide ? (centred ? square.height / 2 : square.height) : 0;
+    int w = c.wide ? grown(square.width, c.ratio, centred) : square.width;
+    int h = c.wide ? square.height : grown(square.height, c.ratio, centred);
+    int x = c.wide && centred ? (w - square.width) / 2 : 0;
+    int y = !c.wide ? (centred ? (h - square.height) / 2 : h - square.height) : 0;
     app.resize(w, h);
     Image shaped = app.settled();
     ASSERT_EQ(shaped.width, w);
-    auto leeway = kLeeway.count(c.program) ? kLeeway.at(c.program) : Leeway{0, demo::kTolerance};
-    EXPECT_TRUE(demo::containsAt(shaped, square, x, y, leeway.allowed, leeway.tolerance));
+    ASSERT_EQ(shaped.height, h);
+    auto leeway = kLeeway.count(c.program) ? kLeeway.at(c.program) : kEdgesOnly;
+    EXPECT_TRUE(showsAt(shaped, square, x, y, leeway));
     int lit = 0;
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
@@ -62,19 +94,52 @@ TEST_P(Shapes, StartPictureKeepsItsShapeAndTheRestIsEmpty)
 std::vector<ShapeCase> cases()
 {
     std::vector<ShapeCase> out;
-    for (const demo::Program &p : demo::programs()) {
-        if (p.shape == "centred" || p.shape == "lower-left" || p.shape == "centred when wider")
-            out.push_back({p.name, true});
-        if (p.shape == "centred" || p.shape == "lower-left")
-            out.push_back({p.name, false});
-    }
+    for (const demo::Program &p : demo::programs())
+        for (double ratio : {2.0, 1.37}) {
+            if (p.shape == "centred" || p.shape == "lower-left" || p.shape == "centred when wider")
+                out.push_back({p.name, true, ratio});
+            if (p.shape == "centred" || p.shape == "lower-left")
+                out.push_back({p.name, false, ratio});
+        }
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Shapes, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<ShapeCase> &i) {
-                             return i.param.program + (i.param.wide ? "_wide" : "_tall");
-                         });
+                         [](const ::testing::TestParamInfo<ShapeCase> &i) { return i.param.id(); });
+
+// A program centred when wider keeps the vertical extent of its view: in a window taller than
+// wide it shows the middle columns of what a square window of that height shows, its sides
+// cropped, the picture neither squeezed nor moved.
+class TallCrops : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(TallCrops, TallerWindowShowsTheMiddleOfTheSquareOneOfItsHeight)
+{
+    const ShapeCase &c = GetParam();
+    START(app, c.program);
+    Image start = app.settled();
+    int h = grown(start.height, c.ratio, true);
+    app.resize(h, h);
+    Image square = app.settled();
+    app.resize(start.width, h);
+    Image tall = app.settled();
+    ASSERT_EQ(tall.width, start.width);
+    ASSERT_EQ(tall.height, h);
+    auto leeway = kLeeway.count(c.program) ? kLeeway.at(c.program) : kEdgesOnly;
+    EXPECT_TRUE(showsAt(square, tall, (h - start.width) / 2, 0, leeway));
+}
+
+std::vector<ShapeCase> tallCases()
+{
+    std::vector<ShapeCase> out;
+    for (const demo::Program &p : demo::programs())
+        if (p.shape == "centred when wider")
+            for (double ratio : {2.0, 1.37})
+                out.push_back({p.name, false, ratio});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TallCrops, ::testing::ValuesIn(tallCases()),
+                         [](const ::testing::TestParamInfo<ShapeCase> &i) { return i.param.id(); });
 
 // Every program says how its picture meets a new window shape, so that none is left out here
 // unnoticed.
