@@ -1,6 +1,7 @@
 // The lessons in docs/lessons: one page per program of programs.txt, its headings in the order
 // every lesson follows, every quoted source passage equal to the lines it names, and every
 // relative link and picture present. A failure names the page, the line and what differs.
+#include "actions.h"
 #include "checks.h"
 
 #include <algorithm>
@@ -206,6 +207,53 @@ TEST_P(Lesson, FollowsTheFormatQuotesItsSourcesExactlyAndLinksOnlyToWhatExists)
 
 INSTANTIATE_TEST_SUITE_P(Programs, Lesson, ::testing::ValuesIn(demo::programNames()),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// The commands a lesson gives a learner work as written: each `./demos run` or `./demos try`
+// names a program, an experiment of it and actions that ./demos takes; and each experiment of
+// the lesson's program is shown there, its command and its picture.
+TEST_P(Lesson, CommandsItGivesWorkAndItShowsEveryExperiment)
+{
+    const demo::Program &program = demo::program(GetParam());
+    bool found;
+    std::vector<std::string> page = readLines(demo::sourceDir() + "/" + kLessonDir + "/" + program.name + ".md", &found);
+    ASSERT_TRUE(found) << kLessonDir << "/" << program.name << ".md is missing";
+    std::string text;
+    static const std::regex commandRe(R"(\./demos (run|try) ([^`\n]*))");
+    for (size_t i = 0; i < page.size(); i++) {
+        text += page[i] + "\n";
+        for (std::sregex_iterator it(page[i].begin(), page[i].end(), commandRe), end; it != end; ++it) {
+            std::string where = kLessonDir + "/" + program.name + ".md:" + std::to_string(i + 1) + ": ";
+            std::stringstream in((*it)[2].str().substr(0, (*it)[2].str().find('#')));
+            std::vector<std::string> words;
+            for (std::string w; in >> w;)
+                words.push_back(w);
+            if (words.empty() || words[0] == "NAME")   // the form itself, not a command
+                continue;
+            const std::vector<std::string> names = demo::programNames();
+            if (std::find(names.begin(), names.end(), words[0]) == names.end()) {
+                ADD_FAILURE() << where << "\"" << (*it)[0] << "\" names no program";
+                continue;
+            }
+            size_t firstAction = 1;
+            if ((*it)[1] == "try" && words.size() > 1) {
+                const demo::Program &p = demo::program(words[0]);
+                bool known = std::any_of(p.experiments.begin(), p.experiments.end(),
+                                         [&](const demo::Experiment &e) { return e.name == words[1]; });
+                EXPECT_TRUE(known) << where << words[0] << " has no experiment " << words[1];
+                firstAction = 2;
+            }
+            std::vector<std::string> actions(words.begin() + std::min(firstAction, words.size()), words.end());
+            EXPECT_EQ(demo::actionProblem(demo::actionsFromWords(actions)), "")
+                << where << "the actions of \"" << (*it)[0] << "\"";
+        }
+    }
+    for (const demo::Experiment &e : program.experiments) {
+        EXPECT_NE(text.find("./demos try " + program.name + " " + e.name), std::string::npos)
+            << "the lesson does not give the command of the experiment " << e.name;
+        EXPECT_NE(text.find("../gallery/" + program.name + "-try-" + e.name + ".png"), std::string::npos)
+            << "the lesson does not show the picture of the experiment " << e.name;
+    }
+}
 
 // The start of the path through the lessons (the top README) and the glossary: their links
 // exist, and the path leads to every lesson and to the glossary.
