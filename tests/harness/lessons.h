@@ -5,11 +5,29 @@
 
 #include "programs.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace demo {
+
+// Text as the lessons are read: runs of white space (line ends too) as single spaces, none at
+// the ends.
+inline std::string folded(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (!space)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
 
 // docs/lessons/NAME.md, folded; empty when the page does not exist.
 inline std::string lessonText(const std::string &name)
@@ -17,15 +35,15 @@ inline std::string lessonText(const std::string &name)
     std::ifstream in(sourceDir() + "/docs/lessons/" + name + ".md");
     std::stringstream raw;
     raw << in.rdbuf();
-    std::string folded;
-    for (char c : raw.str()) {
-        bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-        if (!space)
-            folded += c;
-        else if (!folded.empty() && folded.back() != ' ')
-            folded += ' ';
-    }
-    return folded;
+    return folded(raw.str());
+}
+
+// A number as the lessons write it: `places` decimals.
+inline std::string fixed(double v, int places)
+{
+    char s[64];
+    snprintf(s, sizeof s, "%.*f", places, v);
+    return s;
 }
 
 } // namespace demo

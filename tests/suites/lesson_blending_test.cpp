@@ -43,6 +43,7 @@ inline void PrintTo(const Rgb &c, std::ostream *os) { *os << str(c); }
 
 using demo::Image;
 using demo::Rgb;
+using demo::folded;
 
 namespace {
 
@@ -97,23 +98,6 @@ std::string said(Rgb c)
 }
 
 std::string said(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-
-// Text as the lessons are read: runs of white space (line ends too) as single spaces, none at
-// the ends.
-std::string folded(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-        if (!space)
-            out += c;
-        else if (!out.empty() && out.back() != ' ')
-            out += ' ';
-    }
-    if (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
 
 // ---- blend_order
 

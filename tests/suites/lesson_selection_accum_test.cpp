@@ -35,31 +35,10 @@ namespace persp {
 
 using demo::App;
 using demo::Call;
+using demo::fixed;
+using demo::folded;
 
 namespace {
-
-// Text with its line breaks and runs of spaces folded, as the lessons are read.
-std::string folded(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-        if (!space)
-            out += c;
-        else if (!out.empty() && out.back() != ' ')
-            out += ' ';
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
-std::string fixed(double v, int places)
-{
-    char s[64];
-    snprintf(s, sizeof s, "%.*f", places, v);
-    return s;
-}
 
 // The printed form of a depth word, as both picking programs print it.
 std::string printedDepth(GLuint word)

@@ -14,16 +14,9 @@
 using demo::App;
 using demo::Image;
 using demo::Rgb;
+using demo::fixed;
 
 namespace {
-
-// A number as the lessons write it: `places` decimals.
-std::string fixed(double v, int places)
-{
-    char buf[40];
-    snprintf(buf, sizeof buf, "%.*f", places, v);
-    return buf;
-}
 
 // A number as the lessons write a coordinate: rounded to thousandths, no trailing zeros.
 std::string coord(double v)
