@@ -473,15 +473,22 @@ std::vector<unsigned char> readFront()
 double srgbEncode(double l) { return l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055; }
 double srgbDecode(double s) { return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); }
 
+// jitter_persp's own start in the test's window: its init, under the identity as in the
+// program (init places the light), and its reshape at the start size.
+void startJitterPersp()
+{
+    ensureWindow();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    init();
+    persp::reshape(250, 250);
+}
+
 // The returned picture against the true mean of its eight passes, each pass read back as the
 // window shows it: the real accumulation buffer where the GL has one, and the sums in memory.
 TEST(JitterPerspLesson, AccumulationReturnAgainstTheMeanOfTheEightPasses)
 {
-    ensureWindow();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();   // as in the program, where init places the light under the identity
-    init();
-    persp::reshape(250, 250);
+    startJitterPersp();
     std::vector<std::vector<unsigned char>> passes;
     for (int j = 0; j < JITTER_PASSES; j++) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -548,11 +555,7 @@ TEST(JitterPerspLesson, AccumulationReturnAgainstTheMeanOfTheEightPasses)
 // One pass against eight: the antialiased picture has several times the colours.
 TEST(JitterPerspLesson, OnePassHasFarFewerColoursThanEight)
 {
-    ensureWindow();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();   // as in the program, where init places the light under the identity
-    init();
-    persp::reshape(250, 250);
+    startJitterPersp();
     auto distinct = [](const std::vector<unsigned char> &px) {
         std::vector<bool> seen(1 << 24);
         int n = 0;
