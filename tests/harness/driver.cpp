@@ -17,8 +17,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <dirent.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -179,6 +182,112 @@ void readAll(int fd, std::string &into)
     }
 }
 
+// A number from a /proc file: the field after `key` (or the first field with an empty key).
+long procField(const std::string &path, const std::string &key)
+{
+    FILE *f = fopen(path.c_str(), "r");
+    if (!f)
+        return -1;
+    char line[512];
+    long value = -1;
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, key.c_str(), key.size()) == 0) {
+            value = strtol(line + key.size(), nullptr, 0);
+            break;
+        }
+    fclose(f);
+    return value;
+}
+
+// How often the process has been switched out; it changes whenever the process has run.
+long switches(pid_t pid)
+{
+    std::string status = "/proc/" + std::to_string(pid) + "/status";
+    return procField(status, "voluntary_ctxt_switches:") + procField(status, "nonvoluntary_ctxt_switches:");
+}
+
+// Bytes waiting to be read on descriptor fd of the process: -1 when they cannot be counted.
+long queuedOn(pid_t pid, int fd)
+{
+    int pidfd = (int)syscall(SYS_pidfd_open, pid, 0);
+    if (pidfd < 0)
+        return -1;
+    int copy = (int)syscall(SYS_pidfd_getfd, pidfd, fd, 0);
+    close(pidfd);
+    if (copy < 0)
+        return -1;
+    int n = -1;
+    if (ioctl(copy, FIONREAD, &n) != 0)
+        n = -1;
+    close(copy);
+    return n;
+}
+
+// The state of a GLUT program as its main thread shows it.
+enum class Activity { Busy, Waiting, Unknown };
+
+// GLUT sleeps in select() on its X connection only when it has no idle callback, no redisplay
+// pending and no event queued. It waits for input with nothing left to do when its main thread
+// is blocked there, nothing has arrived on the connection, and it has not run in between.
+Activity activity(pid_t pid)
+{
+    std::string syscallFile = "/proc/" + std::to_string(pid) + "/syscall";
+    long before = switches(pid);
+    FILE *f = fopen(syscallFile.c_str(), "r");
+    if (!f)
+        return Activity::Unknown;
+    long number = -1;
+    unsigned long nfds = 0;
+    int fields = fscanf(f, "%ld %lx", &number, &nfds);
+    fclose(f);
+    if (fields < 1)
+        return Activity::Busy;   // "running"
+    if ((number != SYS_select && number != SYS_pselect6) || fields < 2 || nfds == 0)
+        return Activity::Busy;
+    long queued = queuedOn(pid, (int)nfds - 1);
+    if (queued < 0)
+        return Activity::Unknown;
+    return queued == 0 && switches(pid) == before ? Activity::Waiting : Activity::Busy;
+}
+
+// A Linux program (ELF), as opposed to one that runs under Wine.
+bool isLinuxProgram(const std::string &path)
+{
+    char magic[4] = {};
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    size_t n = fread(magic, 1, 4, f);
+    fclose(f);
+    return n == 4 && memcmp(magic, "\x7f" "ELF", 4) == 0;
+}
+
+// The process of the session `session` that runs `executable` (the program behind a launcher
+// such as apitrace); -1 when there is none.
+pid_t sessionMember(pid_t session, const std::string &executable)
+{
+    char want[4096];
+    if (!realpath(executable.c_str(), want))
+        return -1;
+    pid_t found = -1;
+    DIR *proc = opendir("/proc");
+    if (!proc)
+        return -1;
+    while (dirent *e = readdir(proc)) {
+        pid_t pid = (pid_t)atoi(e->d_name);
+        if (pid <= 0 || getsid(pid) != session)
+            continue;
+        char exe[4096];
+        ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
+        if (n > 0 && (exe[n] = 0, strcmp(exe, want) == 0)) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
 } // namespace
 
 void setTimeoutReporter(std::function<void(const std::string &)> report) { reporter() = std::move(report); }
@@ -223,6 +332,9 @@ App::App(const std::string &name, Options opts) : name_(name)
     exposeChild_ = opts.exposeChild;
     std::string argv0 = !opts.launcher.empty() ? path : opts.argv0.empty() ? name : opts.argv0;
     title_ = opts.title.empty() ? argv0 : opts.title;
+    executable_ = path;
+    launched_ = !opts.launcher.empty();
+    inspectable_ = isLinuxProgram(path);
 
     int master = -1, slave = -1, errPipe[2], outPipe[2] = {-1, -1};
     if (opts.stdoutPty) {
@@ -259,9 +371,12 @@ App::App(const std::string &name, Options opts) : name_(name)
 
 App::~App()
 {
-    if (pid_ > 0 && exit_.kind == Exit::Running) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+    // The program runs in a session and process group of its own, with whatever a launcher
+    // started beside it: all of it ends with the test.
+    if (pid_ > 0) {
+        kill(-pid_, SIGKILL);
+        if (exit_.kind == Exit::Running)
+            waitpid(pid_, nullptr, 0);
     }
     if (outFd_ >= 0)
         close(outFd_);
@@ -369,9 +484,47 @@ Image App::capture()
     return img;
 }
 
+pid_t App::programPid()
+{
+    if (!launched_)
+        return pid_;
+    if (programPid_ <= 0)
+        programPid_ = sessionMember(pid_, executable_);
+    return programPid_;
+}
+
+bool App::idle(double seconds)
+{
+    auto end = deadline(seconds);
+    while (inspectable_ && alive()) {
+        pid_t pid = programPid();
+        Activity a = pid > 0 ? activity(pid) : Activity::Busy;   // behind a launcher: not yet started
+        if (a == Activity::Waiting)
+            return true;
+        if (a == Activity::Unknown) {
+            fprintf(stderr, "driver: cannot look into %s (pid %d) to see it wait for input; its "
+                            "pictures are taken as settled when they agree\n", name_.c_str(), (int)pid);
+            inspectable_ = false;
+            break;
+        }
+        if (now() > end) {
+            timedOut("awaited the program waiting for input with nothing left to draw, which did not come",
+                     seconds);
+            return false;
+        }
+        pause(2);
+    }
+    return true;
+}
+
 Image App::settled(double seconds)
 {
     auto end = deadline(seconds);
+    if (!idle(seconds)) {
+        Image img = capture();
+        img.problem = name_ + ": still drawing after " + secondsText(seconds);
+        return img;
+    }
     Image last = capture();
     int same = 0;
     while (same < 2) {

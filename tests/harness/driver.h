@@ -115,7 +115,13 @@ public:
     bool ready(double seconds = 10);
 
     Image capture();
-    // Captures until three successive pictures 30 ms apart agree.
+    // Waits until the program has handled everything sent to it and waits for more input, with
+    // nothing left to draw: GLUT's event loop asleep on the X connection with nothing queued
+    // there. An animation has then ended. Returns at once where the program cannot be looked
+    // into (a Windows program under Wine). False (and reported) when it did not within the time.
+    bool idle(double seconds = 10);
+    // Waits until the program is idle, then captures until three successive pictures 30 ms
+    // apart agree (the last drawing may still be on its way through the X server).
     Image settled(double seconds = 10);
     // Captures until pred holds, then lets the picture settle.
     Image waitPicture(const std::function<bool(const Image &)> &pred, const std::string &what,
@@ -153,11 +159,15 @@ private:
     void pump();
     void button(int button, bool down, int x, int y);
     unsigned long findWindow();
+    pid_t programPid();   // the program itself, behind a launcher too; -1 while not found
     void timedOut(const std::string &what, double seconds, Image *img = nullptr);
 
     std::string name_, title_;
     bool exposeChild_ = false;
-    pid_t pid_ = -1;
+    std::string executable_;
+    bool launched_ = false;
+    bool inspectable_ = false;   // a Linux program whose event loop idle() can look into
+    pid_t pid_ = -1, programPid_ = -1;
     int outFd_ = -1, errFd_ = -1;
     std::string out_, err_;
     unsigned long window_ = 0;
