@@ -352,7 +352,10 @@ App::App(const std::string &name, Options opts) : name_(name)
     std::vector<std::string> argv = opts.launcher;
     argv.push_back(argv0);
     argv.insert(argv.end(), opts.args.begin(), opts.args.end());
-    std::vector<std::string> env = opts.env;
+    // Mesa reports every GL error on standard error with MESA_DEBUG set, where the checks
+    // expect nothing; a setting of the options comes later and wins.
+    std::vector<std::string> env = {"MESA_DEBUG=1"};
+    env.insert(env.end(), opts.env.begin(), opts.env.end());
     env.push_back("DISPLAY=" + s.name);
     pid_ = spawn(opts.launcher.empty() ? path : opts.launcher[0], argv,
                  opts.stdoutPty ? slave : outPipe[1], errPipe[1], env);
