@@ -223,12 +223,37 @@ long queuedOn(pid_t pid, int fd)
     return n;
 }
 
-// The state of a GLUT program as its main thread shows it.
+// What descriptor fd of the process is ("socket:[N]", "pipe:[N]", a path); empty when closed.
+std::string descriptor(pid_t pid, int fd)
+{
+    char link[4096];
+    ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)).c_str(), link,
+                         sizeof link - 1);
+    return n > 0 ? std::string(link, n) : std::string();
+}
+
+// The open descriptors of the process.
+std::vector<int> descriptors(pid_t pid)
+{
+    std::vector<int> fds;
+    if (DIR *d = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                fds.push_back(atoi(e->d_name));
+        closedir(d);
+    }
+    return fds;
+}
+
+// The state of a program as its main thread shows it.
 enum class Activity { Busy, Waiting, Unknown };
 
-// GLUT sleeps in select() on its X connection only when it has no idle callback, no redisplay
-// pending and no event queued. It waits for input with nothing left to do when its main thread
-// is blocked there, nothing has arrived on the connection, and it has not run in between.
+// A program waits for input with nothing left to do when its main thread is blocked where its
+// event loop sleeps, nothing has arrived where it waits, and it has not run in between:
+// - GLUT on X sleeps in select() on its X connection, and only when it has no idle callback, no
+//   redisplay pending and no event queued;
+// - a Windows program under Wine sleeps reading a pipe of its own that the Wine server writes to
+//   when a message or X input comes for it (its X connections must be empty too).
 Activity activity(pid_t pid)
 {
     std::string syscallFile = "/proc/" + std::to_string(pid) + "/syscall";
@@ -237,33 +262,42 @@ Activity activity(pid_t pid)
     if (!f)
         return Activity::Unknown;
     long number = -1;
-    unsigned long nfds = 0;
-    int fields = fscanf(f, "%ld %lx", &number, &nfds);
+    unsigned long arg = 0;
+    int fields = fscanf(f, "%ld %lx", &number, &arg);
     fclose(f);
-    if (fields < 1)
-        return Activity::Busy;   // "running"
-    if ((number != SYS_select && number != SYS_pselect6) || fields < 2 || nfds == 0)
+    if (fields < 2)
+        return Activity::Busy;   // "running", or blocked outside a system call
+    std::vector<int> watched;
+    if ((number == SYS_select || number == SYS_pselect6) && arg > 0) {
+        watched.push_back((int)arg - 1);
+    } else if (number == SYS_read) {
+        std::string pipe = descriptor(pid, (int)arg);
+        int ends = 0;
+        std::vector<int> fds = descriptors(pid);
+        for (int fd : fds)
+            ends += descriptor(pid, fd) == pipe;
+        if (pipe.rfind("pipe:", 0) != 0 || ends < 2)
+            return Activity::Busy;   // reading something else, such as a reply
+        watched.push_back((int)arg);
+        for (int fd : fds)
+            if (descriptor(pid, fd).rfind("socket:", 0) == 0)
+                watched.push_back(fd);
+    } else {
         return Activity::Busy;
-    long queued = queuedOn(pid, (int)nfds - 1);
-    if (queued < 0)
-        return Activity::Unknown;
-    return queued == 0 && switches(pid) == before ? Activity::Waiting : Activity::Busy;
-}
-
-// A Linux program (ELF), as opposed to one that runs under Wine.
-bool isLinuxProgram(const std::string &path)
-{
-    char magic[4] = {};
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    size_t n = fread(magic, 1, 4, f);
-    fclose(f);
-    return n == 4 && memcmp(magic, "\x7f" "ELF", 4) == 0;
+    }
+    for (int fd : watched) {
+        long queued = queuedOn(pid, fd);
+        if (queued < 0)
+            return Activity::Unknown;
+        if (queued > 0)
+            return Activity::Busy;
+    }
+    return switches(pid) == before ? Activity::Waiting : Activity::Busy;
 }
 
 // The process of the session `session` that runs `executable` (the program behind a launcher
-// such as apitrace); -1 when there is none.
+// such as apitrace); -1 when there is none (a launcher that becomes the program, as Wine does,
+// runs itself).
 pid_t sessionMember(pid_t session, const std::string &executable)
 {
     char want[4096];
@@ -334,7 +368,6 @@ App::App(const std::string &name, Options opts) : name_(name)
     title_ = opts.title.empty() ? argv0 : opts.title;
     executable_ = path;
     launched_ = !opts.launcher.empty();
-    inspectable_ = isLinuxProgram(path);
 
     int master = -1, slave = -1, errPipe[2], outPipe[2] = {-1, -1};
     if (opts.stdoutPty) {
@@ -493,7 +526,7 @@ pid_t App::programPid()
         return pid_;
     if (programPid_ <= 0)
         programPid_ = sessionMember(pid_, executable_);
-    return programPid_;
+    return programPid_ > 0 ? programPid_ : pid_;
 }
 
 bool App::idle(double seconds)
@@ -501,7 +534,7 @@ bool App::idle(double seconds)
     auto end = deadline(seconds);
     while (inspectable_ && alive()) {
         pid_t pid = programPid();
-        Activity a = pid > 0 ? activity(pid) : Activity::Busy;   // behind a launcher: not yet started
+        Activity a = activity(pid);
         if (a == Activity::Waiting)
             return true;
         if (a == Activity::Unknown) {
