@@ -471,7 +471,7 @@ unsigned long App::findWindow()
     return window_;
 }
 
-bool App::ready(double seconds)
+bool App::shown(double seconds)
 {
     auto end = deadline(seconds);
     while (!findWindow()) {
@@ -486,8 +486,18 @@ bool App::ready(double seconds)
         }
         pause(5);
     }
+    double left = end - now();
+    return idle(left > 1 ? left : 1);
+}
+
+bool App::ready(double seconds)
+{
+    auto end = deadline(seconds);
+    if (!shown(seconds))
+        return false;
+    double left = end - now();
     Image img = waitPicture([](const Image &i) { return !i.allBlack(); }, "a picture that is not all black",
-                            seconds);
+                            left > 1 ? left : 1);
     return img.problem.empty() && !img.empty();
 }
 

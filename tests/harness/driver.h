@@ -113,6 +113,9 @@ public:
     // Waits for the window to be mapped and to show a picture that is not all black, then for
     // that picture to settle. False (and reported) when it did not within the time.
     bool ready(double seconds = 10);
+    // Waits for the window to be mapped and the program to be idle, its first drawing done,
+    // whatever it shows. False (and reported) when it did not within the time.
+    bool shown(double seconds = 10);
 
     Image capture();
     // Waits until the program has handled everything sent to it and waits for more input, with

@@ -51,9 +51,11 @@ std::vector<Program> readTable()
             }
         if (known)
             continue;
-        if (field == "stateless")
+        if (field == "stateless") {
             p.stateless = true;
-        else if (field == "picture") {
+        } else if (field == "reads" && value == "back") {
+            p.readsBack = true;
+        } else if (field == "picture") {
             size_t bar = value.find(" | ");
             if (bar == std::string::npos)
                 bad(n, "a picture is: picture STATE ACTIONS | CAPTION");
