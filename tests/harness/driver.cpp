@@ -199,11 +199,41 @@ long procField(const std::string &path, const std::string &key)
     return value;
 }
 
-// How often the process has been switched out; it changes whenever the process has run.
-long switches(pid_t pid)
+// The threads of the process, the main thread first.
+std::vector<pid_t> threads(pid_t pid)
 {
-    std::string status = "/proc/" + std::to_string(pid) + "/status";
-    return procField(status, "voluntary_ctxt_switches:") + procField(status, "nonvoluntary_ctxt_switches:");
+    std::vector<pid_t> tids = {pid};
+    if (DIR *d = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
+        while (dirent *e = readdir(d)) {
+            pid_t tid = (pid_t)atoi(e->d_name);
+            if (tid > 0 && tid != pid)
+                tids.push_back(tid);
+        }
+        closedir(d);
+    }
+    return tids;
+}
+
+// How often the threads have been switched out; it changes whenever one of them has run.
+long switches(pid_t pid, const std::vector<pid_t> &tids)
+{
+    long n = 0;
+    for (pid_t tid : tids) {
+        std::string status = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/status";
+        n += procField(status, "voluntary_ctxt_switches:") + procField(status, "nonvoluntary_ctxt_switches:");
+    }
+    return n;
+}
+
+// The system call a thread is blocked in and its first argument; false while it runs.
+bool blockedIn(pid_t pid, pid_t tid, long *number, unsigned long *arg)
+{
+    FILE *f = fopen(("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/syscall").c_str(), "r");
+    if (!f)
+        return false;
+    int fields = fscanf(f, "%ld %lx", number, arg);
+    fclose(f);
+    return fields == 2;   // not "running", nor blocked outside a system call
 }
 
 // Bytes waiting to be read on descriptor fd of the process: -1 when they cannot be counted.
@@ -254,19 +284,21 @@ enum class Activity { Busy, Waiting, Unknown };
 //   redisplay pending and no event queued;
 // - a Windows program under Wine sleeps reading a pipe of its own that the Wine server writes to
 //   when a message or X input comes for it (its X connections must be empty too).
+// Its other threads (a GL's workers, a presentation thread that shows a frame after the main
+// thread has gone on) must all be parked, waiting on a futex for work.
 Activity activity(pid_t pid)
 {
-    std::string syscallFile = "/proc/" + std::to_string(pid) + "/syscall";
-    long before = switches(pid);
-    FILE *f = fopen(syscallFile.c_str(), "r");
-    if (!f)
+    if (access(("/proc/" + std::to_string(pid) + "/syscall").c_str(), R_OK) != 0)
         return Activity::Unknown;
+    std::vector<pid_t> tids = threads(pid);
+    long before = switches(pid, tids);
     long number = -1;
     unsigned long arg = 0;
-    int fields = fscanf(f, "%ld %lx", &number, &arg);
-    fclose(f);
-    if (fields < 2)
-        return Activity::Busy;   // "running", or blocked outside a system call
+    for (size_t i = 1; i < tids.size(); i++)
+        if (!blockedIn(pid, tids[i], &number, &arg) || number != SYS_futex)
+            return Activity::Busy;
+    if (!blockedIn(pid, pid, &number, &arg))
+        return Activity::Busy;
     std::vector<int> watched;
     if ((number == SYS_select || number == SYS_pselect6) && arg > 0) {
         watched.push_back((int)arg - 1);
@@ -292,7 +324,7 @@ Activity activity(pid_t pid)
         if (queued > 0)
             return Activity::Busy;
     }
-    return switches(pid) == before ? Activity::Waiting : Activity::Busy;
+    return switches(pid, threads(pid)) == before ? Activity::Waiting : Activity::Busy;
 }
 
 // The process of the session `session` that runs `executable` (the program behind a launcher
