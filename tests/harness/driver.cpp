@@ -236,19 +236,23 @@ bool blockedIn(pid_t pid, pid_t tid, long *number, unsigned long *arg)
     return fields == 2;   // not "running", nor blocked outside a system call
 }
 
-// Bytes waiting to be read on descriptor fd of the process: -1 when they cannot be counted.
+// Bytes waiting to be read on descriptor fd of the process: kCannotLook when this process may not
+// look (no pidfd_getfd, or no permission), kGone when the descriptor is not there to count (just
+// closed, or not a stream), which the next look settles.
+const long kCannotLook = -1, kGone = -2;
 long queuedOn(pid_t pid, int fd)
 {
     int pidfd = (int)syscall(SYS_pidfd_open, pid, 0);
     if (pidfd < 0)
-        return -1;
+        return errno == ESRCH ? kGone : kCannotLook;
     int copy = (int)syscall(SYS_pidfd_getfd, pidfd, fd, 0);
+    int error = errno;
     close(pidfd);
     if (copy < 0)
-        return -1;
-    int n = -1;
+        return error == EBADF || error == ESRCH ? kGone : kCannotLook;
+    int n = 0;
     if (ioctl(copy, FIONREAD, &n) != 0)
-        n = -1;
+        n = (int)kGone;
     close(copy);
     return n;
 }
@@ -289,7 +293,7 @@ enum class Activity { Busy, Waiting, Unknown };
 Activity activity(pid_t pid)
 {
     if (access(("/proc/" + std::to_string(pid) + "/syscall").c_str(), R_OK) != 0)
-        return Activity::Unknown;
+        return errno == ENOENT ? Activity::Busy : Activity::Unknown;   // ended: alive() tells
     std::vector<pid_t> tids = threads(pid);
     long before = switches(pid, tids);
     long number = -1;
@@ -319,9 +323,9 @@ Activity activity(pid_t pid)
     }
     for (int fd : watched) {
         long queued = queuedOn(pid, fd);
-        if (queued < 0)
+        if (queued == kCannotLook)
             return Activity::Unknown;
-        if (queued > 0)
+        if (queued != 0)
             return Activity::Busy;
     }
     return switches(pid, threads(pid)) == before ? Activity::Waiting : Activity::Busy;
@@ -574,16 +578,18 @@ pid_t App::programPid()
 bool App::idle(double seconds)
 {
     auto end = deadline(seconds);
-    while (inspectable_ && alive()) {
+    while (alive()) {
         pid_t pid = programPid();
         Activity a = activity(pid);
         if (a == Activity::Waiting)
             return true;
         if (a == Activity::Unknown) {
-            fprintf(stderr, "driver: cannot look into %s (pid %d) to see it wait for input; its "
-                            "pictures are taken as settled when they agree\n", name_.c_str(), (int)pid);
-            inspectable_ = false;
-            break;
+            // Without a look into the program its pictures could only be taken as settled when
+            // they agree, which is what fails by chance under load: say so instead.
+            reporter()(name_ + ": cannot look into the program (pid " + std::to_string(pid) + ": " +
+                       strerror(errno) + ") to see it wait for input; the driver needs /proc and "
+                       "pidfd_getfd (Linux 5.6) with permission to trace its own children");
+            return false;
         }
         if (now() > end) {
             timedOut("awaited the program waiting for input with nothing left to draw, which did not come",

@@ -121,7 +121,8 @@ public:
     // Waits until the program has handled everything sent to it and waits for more input, with
     // nothing left to draw: its event loop asleep (GLUT's on the X connection, a Windows
     // program's under Wine on its Wine server pipe) with nothing queued where it waits. An
-    // animation has then ended. False (and reported) when it did not within the time.
+    // animation has then ended. False (and reported) when it did not within the time, or when
+    // the program cannot be looked into (no /proc or pidfd_getfd, or no permission).
     bool idle(double seconds = 10);
     // Waits until the program is idle, then captures until three successive pictures 30 ms
     // apart agree (the last drawing may still be on its way through the X server).
@@ -169,7 +170,6 @@ private:
     bool exposeChild_ = false;
     std::string executable_;
     bool launched_ = false;
-    bool inspectable_ = true;   // false once idle() found it cannot look into the program
     pid_t pid_ = -1, programPid_ = -1;
     int outFd_ = -1, errFd_ = -1;
     std::string out_, err_;
