@@ -169,21 +169,26 @@ std::string storm(const char *mode, double seconds, unsigned seed)
     return "";
 }
 
+// The reason on one line, its runs of white space folded (standard error may hold several).
+std::string oneLine(const std::string &text)
+{
+    std::string line;
+    for (char c : text)
+        if (!isspace((unsigned char)c) || (!line.empty() && line.back() != ' '))
+            line += isspace((unsigned char)c) ? ' ' : c;
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
 demo::Capability resizes()
 {
     // The faults seen here strike within a few hundred resizes, but not at every storm.
     for (int round = 0; round < 2; round++)
         for (const char *mode : {"single", "double"}) {
             std::string why = storm(mode, 0.7, 1234u + (unsigned)round);
-            if (!why.empty()) {
-                while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
-                    why.pop_back();
-                std::string line;   // one line, its runs of white space folded
-                for (char c : why)
-                    if (!isspace((unsigned char)c) || (!line.empty() && line.back() != ' '))
-                        line += isspace((unsigned char)c) ? ' ' : c;
-                return {false, line};
-            }
+            if (!why.empty())
+                return {false, why};
         }
     return {};
 }
@@ -202,6 +207,8 @@ int main(int argc, char **argv)
     demo::GLCapabilities found;
     found.readback = readback(&found.renderer);
     found.resizes = resizes();
+    found.readback.reason = oneLine(found.readback.reason);
+    found.resizes.reason = oneLine(found.resizes.reason);
     if (found.renderer.empty()) {
         fprintf(stderr, "gl_probe: the probe program did not run: %s\n", found.readback.reason.c_str());
         return 1;
