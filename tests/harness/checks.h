@@ -4,6 +4,7 @@
 #ifndef DEMO_CHECKS_H
 #define DEMO_CHECKS_H
 
+#include "capabilities.h"
 #include "driver.h"
 #include "programs.h"
 
@@ -44,8 +45,15 @@ inline Options launch(const std::string &name, Options opts = Options())
     return opts;
 }
 
+// Skips the test, saying why, where the GL probe of this run found that this GL cannot show
+// what the program draws (tests/harness/capabilities.h).
+#define SKIP_WHERE_THE_GL_CANNOT_SHOW(name)                                                    \
+    if (std::string why_ = demo::untestable(demo::program(name)); !why_.empty())                \
+    GTEST_SKIP() << why_
+
 // Starts a program of the table and waits for its first settled picture.
 #define START(app, name, ...)                                                                  \
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(name);                                                       \
     demo::App app(name, demo::launch(name __VA_OPT__(, ) __VA_ARGS__));                        \
     ASSERT_TRUE(app.ready()) << "no picture; standard error: " << app.errors()
 

@@ -17,8 +17,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <dirent.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -203,6 +206,182 @@ void readAll(int fd, std::string &into)
     }
 }
 
+// A number from a /proc file: the field after `key` (or the first field with an empty key).
+long procField(const std::string &path, const std::string &key)
+{
+    FILE *f = fopen(path.c_str(), "r");
+    if (!f)
+        return -1;
+    char line[512];
+    long value = -1;
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, key.c_str(), key.size()) == 0) {
+            value = strtol(line + key.size(), nullptr, 0);
+            break;
+        }
+    fclose(f);
+    return value;
+}
+
+// The threads of the process, the main thread first.
+std::vector<pid_t> threads(pid_t pid)
+{
+    std::vector<pid_t> tids = {pid};
+    if (DIR *d = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
+        while (dirent *e = readdir(d)) {
+            pid_t tid = (pid_t)atoi(e->d_name);
+            if (tid > 0 && tid != pid)
+                tids.push_back(tid);
+        }
+        closedir(d);
+    }
+    return tids;
+}
+
+// How often the threads have been switched out; it changes whenever one of them has run.
+long switches(pid_t pid, const std::vector<pid_t> &tids)
+{
+    long n = 0;
+    for (pid_t tid : tids) {
+        std::string status = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/status";
+        n += procField(status, "voluntary_ctxt_switches:") + procField(status, "nonvoluntary_ctxt_switches:");
+    }
+    return n;
+}
+
+// The system call a thread is blocked in and its first argument; false while it runs.
+bool blockedIn(pid_t pid, pid_t tid, long *number, unsigned long *arg)
+{
+    FILE *f = fopen(("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/syscall").c_str(), "r");
+    if (!f)
+        return false;
+    int fields = fscanf(f, "%ld %lx", number, arg);
+    fclose(f);
+    return fields == 2;   // not "running", nor blocked outside a system call
+}
+
+// Bytes waiting to be read on descriptor fd of the process: kCannotLook when this process may not
+// look (no pidfd_getfd, or no permission), kGone when the descriptor is not there to count (just
+// closed, or not a stream), which the next look settles.
+const long kCannotLook = -1, kGone = -2;
+long queuedOn(pid_t pid, int fd)
+{
+    int pidfd = (int)syscall(SYS_pidfd_open, pid, 0);
+    if (pidfd < 0)
+        return errno == ESRCH ? kGone : kCannotLook;
+    int copy = (int)syscall(SYS_pidfd_getfd, pidfd, fd, 0);
+    int error = errno;
+    close(pidfd);
+    if (copy < 0)
+        return error == EBADF || error == ESRCH ? kGone : kCannotLook;
+    int n = 0;
+    if (ioctl(copy, FIONREAD, &n) != 0)
+        n = (int)kGone;
+    close(copy);
+    return n;
+}
+
+// What descriptor fd of the process is ("socket:[N]", "pipe:[N]", a path); empty when closed.
+std::string descriptor(pid_t pid, int fd)
+{
+    char link[4096];
+    ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)).c_str(), link,
+                         sizeof link - 1);
+    return n > 0 ? std::string(link, n) : std::string();
+}
+
+// The open descriptors of the process.
+std::vector<int> descriptors(pid_t pid)
+{
+    std::vector<int> fds;
+    if (DIR *d = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                fds.push_back(atoi(e->d_name));
+        closedir(d);
+    }
+    return fds;
+}
+
+// The state of a program as its main thread shows it.
+enum class Activity { Busy, Waiting, Unknown };
+
+// A program waits for input with nothing left to do when its main thread is blocked where its
+// event loop sleeps, nothing has arrived where it waits, and it has not run in between:
+// - GLUT on X sleeps in select() on its X connection, and only when it has no idle callback, no
+//   redisplay pending and no event queued;
+// - a Windows program under Wine sleeps reading a pipe of its own that the Wine server writes to
+//   when a message or X input comes for it (its X connections must be empty too).
+// Its other threads (a GL's workers, a presentation thread that shows a frame after the main
+// thread has gone on) must all be parked, waiting on a futex for work.
+Activity activity(pid_t pid)
+{
+    if (access(("/proc/" + std::to_string(pid) + "/syscall").c_str(), R_OK) != 0)
+        return errno == ENOENT ? Activity::Busy : Activity::Unknown;   // ended: alive() tells
+    std::vector<pid_t> tids = threads(pid);
+    long before = switches(pid, tids);
+    long number = -1;
+    unsigned long arg = 0;
+    for (size_t i = 1; i < tids.size(); i++)
+        if (!blockedIn(pid, tids[i], &number, &arg) || number != SYS_futex)
+            return Activity::Busy;
+    if (!blockedIn(pid, pid, &number, &arg))
+        return Activity::Busy;
+    std::vector<int> watched;
+    if ((number == SYS_select || number == SYS_pselect6) && arg > 0) {
+        watched.push_back((int)arg - 1);
+    } else if (number == SYS_read) {
+        std::string pipe = descriptor(pid, (int)arg);
+        int ends = 0;
+        std::vector<int> fds = descriptors(pid);
+        for (int fd : fds)
+            ends += descriptor(pid, fd) == pipe;
+        if (pipe.rfind("pipe:", 0) != 0 || ends < 2)
+            return Activity::Busy;   // reading something else, such as a reply
+        watched.push_back((int)arg);
+        for (int fd : fds)
+            if (descriptor(pid, fd).rfind("socket:", 0) == 0)
+                watched.push_back(fd);
+    } else {
+        return Activity::Busy;
+    }
+    for (int fd : watched) {
+        long queued = queuedOn(pid, fd);
+        if (queued == kCannotLook)
+            return Activity::Unknown;
+        if (queued != 0)
+            return Activity::Busy;
+    }
+    return switches(pid, threads(pid)) == before ? Activity::Waiting : Activity::Busy;
+}
+
+// The process of the session `session` that runs `executable` (the program behind a launcher
+// such as apitrace); -1 when there is none (a launcher that becomes the program, as Wine does,
+// runs itself).
+pid_t sessionMember(pid_t session, const std::string &executable)
+{
+    char want[4096];
+    if (!realpath(executable.c_str(), want))
+        return -1;
+    pid_t found = -1;
+    DIR *proc = opendir("/proc");
+    if (!proc)
+        return -1;
+    while (dirent *e = readdir(proc)) {
+        pid_t pid = (pid_t)atoi(e->d_name);
+        if (pid <= 0 || getsid(pid) != session)
+            continue;
+        char exe[4096];
+        ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
+        if (n > 0 && (exe[n] = 0, strcmp(exe, want) == 0)) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
 } // namespace
 
 void setTimeoutReporter(std::function<void(const std::string &)> report) { reporter() = std::move(report); }
@@ -249,6 +428,8 @@ App::App(const std::string &name, Options opts) : name_(name)
     exposeChild_ = opts.exposeChild;
     std::string argv0 = !opts.launcher.empty() ? path : opts.argv0.empty() ? name : opts.argv0;
     title_ = opts.title.empty() ? argv0 : opts.title;
+    executable_ = path;
+    launched_ = !opts.launcher.empty();
 
     int master = -1, slave = -1, errPipe[2], outPipe[2] = {-1, -1};
     if (opts.stdoutPty) {
@@ -266,7 +447,10 @@ App::App(const std::string &name, Options opts) : name_(name)
     std::vector<std::string> argv = opts.launcher;
     argv.push_back(argv0);
     argv.insert(argv.end(), opts.args.begin(), opts.args.end());
-    std::vector<std::string> env = opts.env;
+    // Mesa reports every GL error on standard error with MESA_DEBUG set, where the checks
+    // expect nothing; a setting of the options comes later and wins.
+    std::vector<std::string> env = {"MESA_DEBUG=1"};
+    env.insert(env.end(), opts.env.begin(), opts.env.end());
     env.push_back("DISPLAY=" + s.name);
     pid_ = spawn(opts.launcher.empty() ? path : opts.launcher[0], argv,
                  opts.stdoutPty ? slave : outPipe[1], errPipe[1], env);
@@ -285,9 +469,12 @@ App::App(const std::string &name, Options opts) : name_(name)
 
 App::~App()
 {
-    if (pid_ > 0 && exit_.kind == Exit::Running) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+    // The program runs in a session and process group of its own, with whatever a launcher
+    // started beside it: all of it ends with the test.
+    if (pid_ > 0) {
+        kill(-pid_, SIGKILL);
+        if (exit_.kind == Exit::Running)
+            waitpid(pid_, nullptr, 0);
     }
     if (outFd_ >= 0)
         close(outFd_);
@@ -360,7 +547,7 @@ unsigned long App::findWindow()
     return window_;
 }
 
-bool App::ready(double seconds)
+bool App::shown(double seconds)
 {
     auto end = deadline(seconds);
     while (!findWindow()) {
@@ -375,8 +562,18 @@ bool App::ready(double seconds)
         }
         pause(5);
     }
+    double left = end - now();
+    return idle(left > 1 ? left : 1);
+}
+
+bool App::ready(double seconds)
+{
+    auto end = deadline(seconds);
+    if (!shown(seconds))
+        return false;
+    double left = end - now();
     Image img = waitPicture([](const Image &i) { return !i.allBlack(); }, "a picture that is not all black",
-                            seconds);
+                            left > 1 ? left : 1);
     return img.problem.empty() && !img.empty();
 }
 
@@ -409,9 +606,49 @@ Image App::capture()
     return img;
 }
 
+pid_t App::programPid()
+{
+    if (!launched_)
+        return pid_;
+    if (programPid_ <= 0)
+        programPid_ = sessionMember(pid_, executable_);
+    return programPid_ > 0 ? programPid_ : pid_;
+}
+
+bool App::idle(double seconds)
+{
+    auto end = deadline(seconds);
+    while (alive()) {
+        pid_t pid = programPid();
+        Activity a = activity(pid);
+        if (a == Activity::Waiting)
+            return true;
+        if (a == Activity::Unknown) {
+            // Without a look into the program its pictures could only be taken as settled when
+            // they agree, which is what fails by chance under load: say so instead.
+            reporter()(name_ + ": cannot look into the program (pid " + std::to_string(pid) + ": " +
+                       strerror(errno) + ") to see it wait for input; the driver needs /proc and "
+                       "pidfd_getfd (Linux 5.6) with permission to trace its own children");
+            return false;
+        }
+        if (now() > end) {
+            timedOut("awaited the program waiting for input with nothing left to draw, which did not come",
+                     seconds);
+            return false;
+        }
+        pause(2);
+    }
+    return true;
+}
+
 Image App::settled(double seconds)
 {
     auto end = deadline(seconds);
+    if (!idle(seconds)) {
+        Image img = capture();
+        img.problem = name_ + ": still drawing after " + secondsText(seconds);
+        return img;
+    }
     Image last = capture();
     int same = 0;
     while (same < 2) {

@@ -129,9 +129,19 @@ public:
     // Waits for the window to be mapped and to show a picture that is not all black, then for
     // that picture to settle. False (and reported) when it did not within the time.
     bool ready(double seconds = 10);
+    // Waits for the window to be mapped and the program to be idle, its first drawing done,
+    // whatever it shows. False (and reported) when it did not within the time.
+    bool shown(double seconds = 10);
 
     Image capture();
-    // Captures until three successive pictures 30 ms apart agree.
+    // Waits until the program has handled everything sent to it and waits for more input, with
+    // nothing left to draw: its event loop asleep (GLUT's on the X connection, a Windows
+    // program's under Wine on its Wine server pipe) with nothing queued where it waits. An
+    // animation has then ended. False (and reported) when it did not within the time, or when
+    // the program cannot be looked into (no /proc or pidfd_getfd, or no permission).
+    bool idle(double seconds = 10);
+    // Waits until the program is idle, then captures until three successive pictures 30 ms
+    // apart agree (the last drawing may still be on its way through the X server).
     Image settled(double seconds = 10);
     // Captures until pred holds, then lets the picture settle.
     Image waitPicture(const std::function<bool(const Image &)> &pred, const std::string &what,
@@ -172,11 +182,14 @@ private:
     void pump();
     void button(int button, bool down, int x, int y);
     unsigned long findWindow();
+    pid_t programPid();   // the program itself, behind a launcher too; -1 while not found
     void timedOut(const std::string &what, double seconds, Image *img = nullptr);
 
     std::string name_, title_;
     bool exposeChild_ = false;
-    pid_t pid_ = -1;
+    std::string executable_;
+    bool launched_ = false;
+    pid_t pid_ = -1, programPid_ = -1;
     int outFd_ = -1, errFd_ = -1;
     std::string out_, err_;
     unsigned long window_ = 0;

@@ -86,9 +86,11 @@ std::vector<Program> readTable()
             }
         if (known)
             continue;
-        if (field == "stateless")
+        if (field == "stateless") {
             p.stateless = true;
-        else if (field == "picture" || field == "try") {
+        } else if (field == "reads" && value == "back") {
+            p.readsBack = true;
+        } else if (field == "picture" || field == "try") {
             size_t bar = value.find(" | ");
             if (bar == std::string::npos)
                 bad(n, "a " + field + " line is: " + field + (field == "try" ? " EXP" : " STATE") + " ACTIONS | CAPTION");

@@ -45,6 +45,7 @@ struct Program {
     std::string shows, keys;
     std::string prints;   // "hits", "board hits", "line widths" or empty
     bool stateless = false;
+    bool readsBack = false;   // its drawing reads its own picture back
     std::string shape;    // "centred", "centred when wider", "lower-left", "stretched", "own tests"
     std::string thumbnail;
     std::vector<Picture> pictures;

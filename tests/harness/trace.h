@@ -66,7 +66,9 @@ inline std::string traceFile(const std::string &tag)
     return "trace-" + tag + "-" + std::to_string(getpid()) + ".trace";
 }
 
-// Runs a program under apitrace, lets `drive` work it, ends it with Esc and returns its calls.
+// Runs a program under apitrace, lets `drive` work it, ends it with Esc once it has handled
+// everything and drawn, and returns its calls. Only the calls count: the start waits for the
+// window and the program's first drawing, not for a picture.
 inline std::vector<Call> traceRun(const std::string &program, const std::function<void(App &)> &drive,
                                   Options o = Options())
 {
@@ -79,8 +81,9 @@ inline std::vector<Call> traceRun(const std::string &program, const std::functio
         o.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
         o.launcher = {"apitrace", "trace", "-o", file};
         App app(program, launch(program, o));
-        EXPECT_TRUE(app.ready()) << app.errors();
+        EXPECT_TRUE(app.shown()) << app.errors();
         drive(app);
+        EXPECT_TRUE(app.idle());
         app.escape();
         EXPECT_EQ(app.waitExit(), exitedWith(0));
     }

@@ -225,7 +225,10 @@ TEST(MaskedBlend, AnimationExchangesTheDepthsAndRunsToItsEndByItself)
                                start.at(kSphereOnly[0], kSphereOnly[1])));
     EXPECT_TRUE(demo::colourAt(end, kCubeOnly[0], kCubeOnly[1],
                                start.at(kCubeOnly[0], kCubeOnly[1])));
-    EXPECT_TRUE(demo::samePicture(app.settled(), end, demo::kExact));   // it has stopped
+    // It has stopped by itself: the program waits for input with nothing left to draw (from
+    // frame 22 on the frames look alike, so the picture alone cannot tell), and the picture stays.
+    EXPECT_TRUE(app.idle());
+    EXPECT_TRUE(demo::samePicture(app.settled(), end, demo::kExact));
 
     app.key('r');   // still: back to the start positions, and still again
     Image reset = app.waitChange(end);
@@ -243,7 +246,10 @@ TEST(MaskedBlend, ARunIsFortyFramesOfSteps)
 {
     std::vector<demo::Call> calls = demo::traceRun("masked_blend", [](App &app) {
         app.key('a');
-        app.waitPicture(cubeInFront, "the cube in front");   // and settled: the run has ended
+        app.waitPicture(cubeInFront, "the cube in front");
+        // The run has ended when the program waits for input again: the last 19 frames look
+        // like this one, so the picture cannot tell.
+        EXPECT_TRUE(app.idle());
     });
     std::vector<double> z;
     for (const demo::Call &c : calls)

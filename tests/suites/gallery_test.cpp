@@ -20,6 +20,7 @@ class Gallery : public ::testing::TestWithParam<std::string> {};
 // rounding would draw it (resemblesGalleryPicture).
 TEST_P(Gallery, CommittedPicturesAreCurrent)
 {
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(GetParam());
     std::string problem;
     std::vector<demo::Shot> shots = demo::shoot(demo::program(GetParam()), demo::Options(), &problem);
     EXPECT_EQ(problem, "");

@@ -84,6 +84,8 @@ class Storm : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Storm, ProgramSurvivesRandomInput)
 {
+    if (std::string why = demo::untestableStorms(); !why.empty())
+        GTEST_SKIP() << why;
     const demo::Program &c = demo::program(GetParam());
     ASSERT_TRUE(c.prints.empty() || reportOf(c) != Report::None)
         << "programs.txt: " << c.name << " prints '" << c.prints << "', which this suite cannot check";

@@ -90,6 +90,7 @@ class UnderWine : public ::testing::TestWithParam<std::string> {};
 TEST_P(UnderWine, DrawsReactsPrintsAndEndsAsOnLinux)
 {
     const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
     // The Linux program first, alone (a fixed title names one window only), for its reports.
     std::string problem;
     std::vector<demo::Shot> native = demo::shoot(p, demo::Options(), &problem);
@@ -114,6 +115,7 @@ class AccumulationUnderWine : public ::testing::TestWithParam<std::string> {};
 TEST_P(AccumulationUnderWine, EdgesAreAntialiased)
 {
     const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
     Prefix prefix;
     ASSERT_FALSE(prefix.path.empty()) << "no Wine prefix; ./demos windows makes it";
     demo::App app(p.name, underWine(p, prefix));

@@ -1,0 +1,222 @@
+// gl_probe OUT: finds out what the GL in use can do that the suite relies on, with a program of
+// its own as small as it can be, and writes what it found to OUT (see capabilities.h):
+// - readback: a single-buffered window that reads its own picture back (glReadPixels, as the
+//   accumulation demos do) still shows that picture;
+// - resizes: a window survives a storm of resizes, single- and double-buffered, and says
+//   nothing on standard error.
+// It prints one line: the renderer and what cannot be tested on it, and why.
+//
+// gl_probe draw single|double|readback is the probe program itself: a GLUT window, single- or
+// double-buffered, that clears to blue, draws a yellow triangle over its lower-left half and
+// shows it; "readback" is single-buffered and reads a pixel back before it shows the picture.
+#include "capabilities.h"
+#include "driver.h"
+
+#include <GL/glut.h>
+#include <chrono>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const int kProbeSize = 100;   // the probe window, width and height
+
+// ---- the probe program
+
+bool singleBuffered = true, readsBack = false;
+bool printed = false;
+
+void display(void)
+{
+    if (!printed) {   // the renderer, once the context is current
+        printf("%s\n", (const char *)glGetString(GL_RENDERER));
+        fflush(stdout);
+        printed = true;
+    }
+    glClearColor(0.0, 0.5, 1.0, 1.0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1.0, 1.0, 0.0);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(-1.0, -1.0);
+    glVertex2f(1.0, -1.0);
+    glVertex2f(-1.0, 1.0);
+    glEnd();
+    if (readsBack) {
+        GLfloat pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, pixel);
+    }
+    if (singleBuffered)
+        glFlush();
+    else
+        glutSwapBuffers();
+}
+
+void reshape(int w, int h) { glViewport(0, 0, w, h); }
+
+void keyboard(unsigned char key, int, int)
+{
+    if (key == 27)
+        exit(0);
+}
+
+int draw(int argc, char **argv, const std::string &mode)
+{
+    singleBuffered = mode != "double";
+    readsBack = mode == "readback";
+    glutInit(&argc, argv);
+    glutInitDisplayMode((singleBuffered ? GLUT_SINGLE : GLUT_DOUBLE) | GLUT_RGB);
+    glutInitWindowSize(kProbeSize, kProbeSize);
+    glutCreateWindow("gl_probe");
+    glutReshapeFunc(reshape);
+    glutDisplayFunc(display);
+    glutKeyboardFunc(keyboard);
+    glutMainLoop();
+    return 0;
+}
+
+// ---- the runner
+
+std::string lastProblem;
+
+std::string self()
+{
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, n) : "gl_probe";
+}
+
+demo::Options probe(const char *mode)
+{
+    demo::Options o;
+    o.executable = self();
+    o.args = {"draw", mode};
+    return o;
+}
+
+const demo::Rgb kBlue = demo::rgb(0.0, 0.5, 1.0), kYellow = demo::rgb(1.0, 1.0, 0.0);
+
+// Why the probe's picture is not its blue with the yellow triangle; empty when it is.
+std::string wrongPicture(const demo::Image &img)
+{
+    if (img.empty())
+        return "no picture";
+    demo::Rgb above = img.at(img.width * 3 / 4, img.height / 4), below = img.at(img.width / 4, img.height * 3 / 4);
+    if (demo::near(above, kBlue) && demo::near(below, kYellow))
+        return "";
+    return "it shows " + demo::str(above) + " and " + demo::str(below) + " where it drew " +
+           demo::str(kBlue) + " and " + demo::str(kYellow);
+}
+
+// The renderer, and whether a single-buffered window keeps its picture once read back.
+demo::Capability readback(std::string *renderer)
+{
+    demo::App app("gl_probe", probe("readback"));
+    demo::Capability c;
+    if (!app.shown() || !app.waitOutput([](const std::string &s) { return s.find('\n') != std::string::npos; }))
+        return {false, "the probe program printed no renderer; standard error: " + app.errors()};
+    *renderer = app.output().substr(0, app.output().find('\n'));
+    while (!renderer->empty() && renderer->back() == '\r')
+        renderer->pop_back();
+    demo::Image img = app.waitPicture([](const demo::Image &i) { return wrongPicture(i).empty(); },
+                                      "its picture", 5);
+    if (!img.problem.empty())
+        c = {false, "a single-buffered window that reads its picture back loses it: " + wrongPicture(img)};
+    app.escape();
+    app.waitExit();
+    if (!app.errors().empty() && c.present)
+        c = {false, "the single-buffered probe wrote to standard error: " + app.errors()};
+    return c;
+}
+
+// Resizes the probe window at random for `seconds`, as the input storms do, then once more to
+// its own size: it must be alive, show its picture and have said nothing.
+std::string storm(const char *mode, double seconds, unsigned seed)
+{
+    demo::App app("gl_probe", probe(mode));
+    if (!app.ready())
+        return std::string("the ") + mode + "-buffered probe showed nothing: " + lastProblem;
+    std::mt19937 rng(seed);
+    const int sizes[][2] = {{1, 1}, {1500, 30}, {30, 1000}, {1, 600}, {600, 1}};
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (int i = 0; i < 2000 && std::chrono::steady_clock::now() < end; i++) {
+        int w = 1 + (int)(rng() % 800), h = 1 + (int)(rng() % 800);
+        if (rng() % 2) {
+            w = sizes[rng() % 5][0];
+            h = sizes[rng() % 5][1];
+        }
+        app.requestResize(w, h);
+        if (!app.alive())
+            break;
+    }
+    std::string where = std::string("the ") + mode + "-buffered probe window, resized at random, ";
+    if (app.alive())
+        app.resize(kProbeSize, kProbeSize);
+    if (!app.alive())
+        return where + app.waitExit().describe() + (app.errors().empty() ? "" : ": " + app.errors());
+    std::string wrong = wrongPicture(app.settled());
+    if (!wrong.empty())
+        return where + "shows the wrong picture: " + wrong;
+    app.escape();
+    app.waitExit();
+    if (!app.errors().empty())
+        return where + "wrote to standard error: " + app.errors();
+    return "";
+}
+
+// The reason on one line, its runs of white space folded (standard error may hold several).
+std::string oneLine(const std::string &text)
+{
+    std::string line;
+    for (char c : text)
+        if (!isspace((unsigned char)c) || (!line.empty() && line.back() != ' '))
+            line += isspace((unsigned char)c) ? ' ' : c;
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+demo::Capability resizes()
+{
+    // The faults seen here strike within a few hundred resizes, but not at every storm.
+    for (int round = 0; round < 2; round++)
+        for (const char *mode : {"single", "double"}) {
+            std::string why = storm(mode, 0.7, 1234u + (unsigned)round);
+            if (!why.empty())
+                return {false, why};
+        }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && strcmp(argv[1], "draw") == 0)
+        return draw(argc, argv, argv[2]);
+    if (argc != 2) {
+        fprintf(stderr, "usage: gl_probe OUT (or gl_probe draw single|double|readback, the probe program)\n");
+        return 2;
+    }
+    demo::setTimeoutReporter([](const std::string &m) { lastProblem = m; });
+    demo::GLCapabilities found;
+    found.readback = readback(&found.renderer);
+    found.resizes = resizes();
+    found.readback.reason = oneLine(found.readback.reason);
+    found.resizes.reason = oneLine(found.resizes.reason);
+    if (found.renderer.empty()) {
+        fprintf(stderr, "gl_probe: the probe program did not run: %s\n", found.readback.reason.c_str());
+        return 1;
+    }
+    if (!demo::writeCapabilities(argv[1], found)) {
+        fprintf(stderr, "gl_probe: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    printf("%s\n", demo::summary(found).c_str());
+    return 0;
+}
