@@ -8,6 +8,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -355,10 +357,22 @@ Activity activity(pid_t pid)
     return switches(pid, threads(pid)) == before ? Activity::Waiting : Activity::Busy;
 }
 
-// The process of the session `session` that runs `executable` (the program behind a launcher
-// such as apitrace); -1 when there is none (a launcher that becomes the program, as Wine does,
-// runs itself).
-pid_t sessionMember(pid_t session, const std::string &executable)
+// The parent of process `pid`, from /proc; -1 when it cannot be read.
+pid_t parentOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = stat.rfind(')');   // the command name may hold spaces and parentheses
+    int parent = -1;
+    if (close == std::string::npos || sscanf(stat.c_str() + close + 1, " %*c %d", &parent) != 1)
+        return -1;
+    return parent;
+}
+
+// The process below `ancestor` (a launcher such as apitrace, or a tool that starts the program
+// in a session of its own) that runs `executable`; -1 when there is none (a launcher that
+// becomes the program, as Wine does, runs itself).
+pid_t descendantRunning(pid_t ancestor, const std::string &executable)
 {
     char want[4096];
     if (!realpath(executable.c_str(), want))
@@ -369,11 +383,16 @@ pid_t sessionMember(pid_t session, const std::string &executable)
         return -1;
     while (dirent *e = readdir(proc)) {
         pid_t pid = (pid_t)atoi(e->d_name);
-        if (pid <= 0 || getsid(pid) != session)
+        if (pid <= 0)
             continue;
         char exe[4096];
         ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
-        if (n > 0 && (exe[n] = 0, strcmp(exe, want) == 0)) {
+        if (n <= 0 || (exe[n] = 0, strcmp(exe, want) != 0))
+            continue;
+        pid_t up = pid;
+        while (up > 1 && up != ancestor)
+            up = parentOf(up);
+        if (up == ancestor) {
             found = pid;
             break;
         }
@@ -611,7 +630,7 @@ pid_t App::programPid()
     if (!launched_)
         return pid_;
     if (programPid_ <= 0)
-        programPid_ = sessionMember(pid_, executable_);
+        programPid_ = descendantRunning(pid_, executable_);
     return programPid_ > 0 ? programPid_ : pid_;
 }
 

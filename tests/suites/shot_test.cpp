@@ -133,7 +133,12 @@ TEST(Shot, RefusesBadActionsInOneLineBeforeStarting)
 TEST(Shot, HereLeavesTheWindowOpenUntilEsc)
 {
     std::string out = pictureFile("here");
-    demo::App shot("demo_shot", shotOptions({"--here", "board_pick", out, "click", "1", "50", "50"}, "board_pick"));
+    // demo_shot starts board_pick, whose window the driver waits on: demo_shot is its launcher.
+    demo::Options opts;
+    opts.launcher = {demo::programPath("demo_shot"), "--here", "--executable"};
+    opts.args = {"board_pick", out, "click", "1", "50", "50"};
+    opts.title = "board_pick";
+    demo::App shot("board_pick", opts);
     ASSERT_TRUE(shot.ready()) << shot.errors();
     ASSERT_TRUE(shot.waitOutput([](const std::string &o) { return o.find("press Esc") != std::string::npos; }))
         << "demo_shot did not hand the window over: " << shot.output() << shot.errors();
