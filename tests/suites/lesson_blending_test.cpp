@@ -6,6 +6,7 @@
 // own functions, compiled into this test and run in a window of this process, with the one
 // change the experiment makes applied after `init` (culling off, another blend function) or
 // through the depth-mask call; each such picture is first checked against the running program.
+#include "capabilities.h"
 #include "checks.h"
 #include "context.h"
 #include "lessons.h"
@@ -178,7 +179,16 @@ TEST(SmoothLinesLesson, QuotesTheReportAndTheEdgeColours)
     START(app, "smooth_lines");
     ASSERT_TRUE(app.waitOutput([](const std::string &o) { return o.find("RANGE") != std::string::npos &&
                                                                   o.back() == '\n'; }));
-    EXPECT_LESSON_SAYS("smooth_lines", folded(app.output()));   // the whole report, as printed here
+    // The whole report, as llvmpipe prints it; another GL may offer other widths, and the
+    // lesson says that it does.
+    const std::string renderer = demo::glCapabilities().renderer;
+    if (renderer.rfind("llvmpipe", 0) == 0)
+        EXPECT_LESSON_SAYS("smooth_lines", folded(app.output()));
+    else if (renderer.rfind("zink", 0) == 0)
+        EXPECT_LESSON_SAYS("smooth_lines", "zink, Mesa's GL on Vulkan, says " +
+                                               app.output().substr(app.output().find("is ") + 3, 3) +
+                                               " for the granularity");
+    EXPECT_LESSON_SAYS("smooth_lines", "Mesa's llvmpipe answers:");
     Image smooth = app.settled();
 
     // A pixel at the green line's edge over black, and one at the blue line's edge over the
