@@ -76,6 +76,14 @@ const GLCapabilities &glCapabilities(bool *found)
     return c;
 }
 
+// The lessons' figures were measured on llvmpipe, Mesa's software rasteriser (also the one under
+// zink, Mesa's GL on Vulkan). Another rasteriser may cover an edge pixel or light a vertex a level
+// otherwise, or smooth polygons where llvmpipe does not, and is not at fault for it.
+static bool measuredOnThis(const GLCapabilities &c)
+{
+    return c.renderer.empty() || c.renderer.find("llvmpipe") != std::string::npos;
+}
+
 std::string summary(const GLCapabilities &c)
 {
     std::string s = "GL " + c.renderer + ": ";
@@ -84,6 +92,8 @@ std::string summary(const GLCapabilities &c)
         missing += "the programs that read their picture back (" + c.readback.reason + ")";
     if (!c.resizes.present)
         missing += (missing.empty() ? "" : "; ") + std::string("input storms (") + c.resizes.reason + ")";
+    if (!measuredOnThis(c))
+        missing += (missing.empty() ? "" : "; ") + std::string("the lessons' figures (measured on llvmpipe)");
     return s + (missing.empty() ? "everything can be tested" : "cannot test " + missing);
 }
 
@@ -97,6 +107,12 @@ std::string untestableStorms()
 {
     const GLCapabilities &c = glCapabilities();
     return cannot(c, c.resizes, "input storms");
+}
+
+std::string untestableLessonFigures()
+{
+    const GLCapabilities &c = glCapabilities();
+    return measuredOnThis(c) ? "" : "the lessons' figures are measured on llvmpipe; this GL is " + c.renderer;
 }
 
 } // namespace demo

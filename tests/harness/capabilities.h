@@ -37,6 +37,9 @@ std::string summary(const GLCapabilities &c);
 std::string untestable(const Program &p);
 // Why tests that storm a window with resizes cannot run on this GL; empty when they can.
 std::string untestableStorms();
+// Why the figures the lessons state cannot be checked on this GL (they were measured on another
+// rasteriser); empty where they can.
+std::string untestableLessonFigures();
 
 } // namespace demo
 

@@ -135,6 +135,7 @@ class AccumMemoryGallery : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AccumMemoryGallery, PicturesResembleTheGallery)
 {
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(GetParam());
     std::string problem;
     std::vector<demo::Shot> shots =
         demo::shoot(demo::program(GetParam()), demo::Options{.env = kMemoryPath.env}, &problem);

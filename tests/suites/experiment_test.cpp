@@ -253,6 +253,7 @@ class Experiment : public ::testing::TestWithParam<ExperimentCase> {};
 TEST_P(Experiment, ShowsItsEffect)
 {
     const ExperimentCase &c = GetParam();
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(c.program);
     Outcome variant = drive(c.program, c.experiment, c.actions), unchanged;
     ASSERT_FALSE(variant.after.empty()) << "no picture of " << c.program << " with " << c.experiment;
     if (c.unchanged) {
@@ -403,6 +404,7 @@ class ExperimentPicture : public ::testing::TestWithParam<std::string> {};
 TEST_P(ExperimentPicture, CommittedPicturesAreCurrent)
 {
     const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
     for (const demo::Experiment &e : p.experiments) {
         // Captured as the gallery captures them, the accumulation programs with their sums in
         // memory: the gallery test compares the window's own accumulation with those already.

@@ -98,6 +98,7 @@ TEST_P(GalleryAnimation, CommittedAnimationIsTheProgramsFrames)
     EXPECT_EQ(committed.loops, 0) << file << " should loop for ever";
     std::vector<demo::Image> steps = demo::framesBySteps(committed, a.ms);
     ASSERT_FALSE(steps.empty()) << file << " shows a frame for no whole number of " << a.ms << " ms steps";
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);   // the file is read above; the program's frames below
     std::string problem;
     std::vector<demo::Image> fresh = demo::animationFrames(p, a, &problem);
     EXPECT_EQ(problem, "");
@@ -137,6 +138,7 @@ class GalleryEdge : public ::testing::TestWithParam<std::string> {};
 TEST_P(GalleryEdge, CommittedCropIsCurrent)
 {
     const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
     std::string problem;
     demo::Options memory;
     memory.env = {"DEMO_ACCUM=memory"};

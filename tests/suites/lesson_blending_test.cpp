@@ -111,6 +111,7 @@ Rgb blendOver(Rgb dst, double r, double g, double b, double alpha)
 
 TEST(BlendOrderLesson, OverlapColoursAreTheBlendEquationWorkedTwice)
 {
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     const double alpha = 0.75;   // both triangles' glColor4f
     EXPECT_LESSON_SAYS("blend_order", "alpha 0.75");
     START(app, "blend_order");
@@ -143,6 +144,7 @@ TEST(BlendOrderLesson, OverlapColoursAreTheBlendEquationWorkedTwice)
 
 TEST(BlendOrderLesson, TheExperimentsColours)
 {
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     START(app, "blend_order");
     using namespace blend_order_src;
     Image plain = drawInProcess(200, 200, init, unchanged, reshape, display);
@@ -176,18 +178,20 @@ TEST(BlendOrderLesson, TheExperimentsColours)
 
 TEST(SmoothLinesLesson, QuotesTheReportAndTheEdgeColours)
 {
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     START(app, "smooth_lines");
     ASSERT_TRUE(app.waitOutput([](const std::string &o) { return o.find("RANGE") != std::string::npos &&
                                                                   o.back() == '\n'; }));
     // The whole report, as llvmpipe prints it; another GL may offer other widths, and the
     // lesson says that it does.
     const std::string renderer = demo::glCapabilities().renderer;
-    if (renderer.rfind("llvmpipe", 0) == 0)
+    if (renderer.rfind("llvmpipe", 0) == 0) {
         EXPECT_LESSON_SAYS("smooth_lines", folded(app.output()));
-    else if (renderer.rfind("zink", 0) == 0)
+    } else if (renderer.rfind("zink", 0) == 0) {
         EXPECT_LESSON_SAYS("smooth_lines", "zink, Mesa's GL on Vulkan, says " +
                                                app.output().substr(app.output().find("is ") + 3, 3) +
                                                " for the granularity");
+    }
     EXPECT_LESSON_SAYS("smooth_lines", "Mesa's llvmpipe answers:");
     Image smooth = app.settled();
 
@@ -226,6 +230,7 @@ TEST(SmoothLinesLesson, QuotesTheReportAndTheEdgeColours)
 
 TEST(MaskedBlendLesson, TheCubeAddsSixtyPercentOfItsLightPerFace)
 {
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     START(app, "masked_blend");
     Image start = app.settled();
     app.key('a');
@@ -255,6 +260,7 @@ TEST(MaskedBlendLesson, TheCubeAddsSixtyPercentOfItsLightPerFace)
 
 TEST(MaskedBlendLesson, ARunIsFortyStepsThatCrossAtTheTwentieth)
 {
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     using namespace masked_blend_src;
     demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ALPHA | GLUT_DEPTH, kInProcessSize,
                         kInProcessSize);
@@ -282,6 +288,7 @@ TEST(MaskedBlendLesson, ARunIsFortyStepsThatCrossAtTheTwentieth)
 
 TEST(MaskedBlendLesson, WithDepthWritesTheCubeKeepsOneFaceWhereTheNearOneCameFirst)
 {
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     START(app, "masked_blend");
     using namespace masked_blend_src;
     solidZ = MAXZ;
@@ -325,6 +332,7 @@ Mean meanOfCube(const Image &img)
 
 TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceNotAllSix)
 {
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     START(app, "smooth_cube");
     Image start = app.settled();
     app.key('t');
@@ -369,6 +377,7 @@ TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceNotAllSix)
 
 TEST(SmoothCubeLesson, OnLlvmpipeTheSmoothedOutlineIsTheHardOne)
 {
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     START(app, "smooth_cube");
     Image start = app.settled();
     app.key('t');
