@@ -9,9 +9,7 @@
 #include "programs.h"
 
 #include <gtest/gtest.h>
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace demo {
 
@@ -255,30 +253,6 @@ inline void expectCleanEscape(App &app)
     app.escape();
     EXPECT_EQ(app.waitExit(), exitedWith(0));
     EXPECT_EQ(app.errors(), "");
-}
-
-} // namespace demo
-
-namespace demo {
-
-// Captures until a picture differs from `before` and returns that picture at once, unsettled:
-// for a passing state, such as a frame of an animation that goes on to its end. A wait that
-// runs out is a failed assertion naming what was awaited and for how long.
-inline Image firstChange(App &app, const Image &before, const std::string &what, double seconds = 10)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        Image img = app.capture();
-        if (!img.empty() && img.diff(before, 0) != 0)
-            return img;
-        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds) || !app.alive()) {
-            ADD_FAILURE() << "awaited " << what << ", a change from the picture before, which did not come in "
-                          << seconds << " s";
-            img.problem = "no change";
-            return img;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));   // the polling interval
-    }
 }
 
 } // namespace demo

@@ -289,10 +289,11 @@ TEST(MaskedBlend, ASecondRunStartsAgainAndTakesTheSameSteps)
     std::vector<demo::Call> calls = demo::traceRun("masked_blend", [&](App &app) {
         app.key('a');
         end = app.waitPicture(cubeInFront, "the cube in front");
+        // The second run: where it starts and each step it takes are read from the trace below,
+        // since a capture may fall before or after the few frames that show the sphere in front.
         app.key('a');
-        Image moving = demo::firstChange(app, end, "a frame of the second run");
-        EXPECT_TRUE(demo::pictureHolds(moving, sphereInFront(moving), "the second run did not start from the start"));
-        again = app.waitPicture(cubeInFront, "the cube in front again");
+        ASSERT_TRUE(app.idle()) << "the second run did not end";
+        again = app.settled();
     });
     EXPECT_TRUE(demo::samePicture(again, end, demo::kExact));
     std::vector<std::vector<double>> runs;
