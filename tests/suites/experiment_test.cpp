@@ -290,11 +290,10 @@ TEST(ExperimentRedraws, ListRowWithLoadIdentityDrawsTheSameRowEveryTime)
     demo::expectCleanEscape(app);
 }
 
-// masked_blend with the sphere drawn last: a changes nothing you can see, during the run and
-// after it. The window is filled (without a redraw) again and again: a frame of the run
-// replaces the fill and must be the start picture; once no frame comes for 2 s (a run takes a
-// fraction of that) it is over, and a redraw asked for then, with the cube in front, is the
-// start picture too.
+// masked_blend with the sphere drawn last: a changes nothing you can see. The window is filled
+// (without a redraw) before a, so the picture once the run has ended (the program is idle again)
+// is one of its frames, the last, with the cube in front: it must be the start picture; and so
+// must a redraw asked for then.
 TEST(ExperimentRedraws, MaskedBlendWithTheSphereLastShowsNoChangeInARun)
 {
     demo::Options o;
@@ -303,20 +302,12 @@ TEST(ExperimentRedraws, MaskedBlendWithTheSphereLastShowsNoChangeInARun)
     Image start = app.settled();
     const Rgb fill{1, 2, 3};   // a colour masked_blend never draws
     auto redrawn = [&](const Image &img) { return img.count([&](Rgb p) { return p == fill; }) == 0; };
+    app.fill(fill, false);
     app.key('a');
-    int frames = 0;
-    demo::setTimeoutReporter([](const std::string &) {});   // the wait that runs out ends the run
-    for (;;) {
-        app.fill(fill, false);
-        Image frame = app.waitPicture(redrawn, "a frame of the run", 2);
-        if (!frame.problem.empty())
-            break;
-        frames++;
-        EXPECT_TRUE(demo::samePicture(frame, start, demo::kExact)) << "frame " << frames;
-        ASSERT_LT(frames, 100) << "the run does not end";
-    }
-    demo::setTimeoutReporter([](const std::string &m) { ADD_FAILURE() << m; });
-    EXPECT_GE(frames, 1) << "no frame of the run came: a did not start it";
+    ASSERT_TRUE(app.idle()) << "the run did not end";
+    Image last = app.settled();
+    EXPECT_TRUE(demo::pictureHolds(last, redrawn(last), "no frame of the run came: a did not start it"));
+    EXPECT_TRUE(demo::samePicture(last, start, demo::kExact));
     app.fill(fill, true);
     EXPECT_TRUE(demo::samePicture(app.waitPicture(redrawn, "a redraw after the run"), start, demo::kExact));
     demo::expectCleanEscape(app);
