@@ -154,6 +154,13 @@ void ensureWindow()
     demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH, 250, 250);
 }
 
+// Selection mode, as both picking programs enter it: the buffer, GL_SELECT, an empty name stack
+// with one entry that the drawing replaces, and the projection matrix current.
+void enterSelection(GLuint *buffer, GLsizei size)
+{
+    enterSelection(buffer, size);
+}
+
 // A selection pass over overlap_pick's rectangles under its own projection (its reshape), drawn
 // by its own drawRects in `mode`, into a buffer of `size` words; returns glRenderMode's count.
 GLint selectRects(GLenum mode, GLuint *buffer, GLsizei size, bool pick = false, double region = 5.0,
@@ -165,11 +172,7 @@ GLint selectRects(GLenum mode, GLuint *buffer, GLsizei size, bool pick = false, 
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glSelectBuffer(size, buffer);
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    glPushName(0);
-    glMatrixMode(GL_PROJECTION);
+    enterSelection(buffer, size);
     glLoadIdentity();
     if (pick)
         gluPickMatrix(x, viewport[3] - y, region, region, viewport);
@@ -282,11 +285,7 @@ std::vector<std::pair<int, int>> boardPick(int w, int x, int y, double region)
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLuint buf[512];
-    glSelectBuffer(512, buf);
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    glPushName(0);
-    glMatrixMode(GL_PROJECTION);
+    enterSelection(buf, 512);
     glLoadIdentity();
     gluPickMatrix(x, viewport[3] - y, region, region, viewport);
     glMultMatrixd(projection);
@@ -351,11 +350,7 @@ TEST(BoardPickLesson, ARecordWithTheColumnAloneStepsTheBottomSquare)
     board::init();
     board::reshape(100, 100);
     GLuint buf[512];
-    glSelectBuffer(512, buf);
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    glPushName(0);
-    glMatrixMode(GL_PROJECTION);
+    enterSelection(buf, 512);
     glPushMatrix();
     glLoadIdentity();
     GLint viewport[4] = {0, 0, 100, 100};
