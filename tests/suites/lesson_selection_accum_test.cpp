@@ -158,7 +158,11 @@ void ensureWindow()
 // with one entry that the drawing replaces, and the projection matrix current.
 void enterSelection(GLuint *buffer, GLsizei size)
 {
-    enterSelection(buffer, size);
+    glSelectBuffer(size, buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    glMatrixMode(GL_PROJECTION);
 }
 
 // A selection pass over overlap_pick's rectangles under its own projection (its reshape), drawn
