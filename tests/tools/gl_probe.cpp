@@ -220,10 +220,11 @@ demo::Capability resizes()
 
 // Sends the "keys" window two key presses at a time, the second while it draws for the first,
 // and awaits the colour of both each time. On zink one pair in ten or so leaves the second
-// press unhandled until the next event comes; fifty pairs find that all but surely.
+// press unhandled until the next event comes, under load fewer; a hundred pairs find that all but
+// surely, and take a few seconds where every press is handled.
 demo::Capability inputs()
 {
-    const int kPairs = 50;
+    const int kPairs = 100;
     const double kWait = 3;   // seconds; a handled press shows within milliseconds
     demo::App app("gl_probe", probe("keys"));
     if (!app.ready())
