@@ -8,11 +8,13 @@ namespace demo {
 
 namespace {
 
-const char *const kFields[] = {"readback", "resizes"};
+const char *const kFields[] = {"readback", "resizes", "inputs"};
 
 Capability GLCapabilities::*field(const std::string &name)
 {
-    return name == "readback" ? &GLCapabilities::readback : &GLCapabilities::resizes;
+    return name == "readback" ? &GLCapabilities::readback
+           : name == "resizes" ? &GLCapabilities::resizes
+                               : &GLCapabilities::inputs;
 }
 
 std::string path()
@@ -64,7 +66,7 @@ const GLCapabilities &glCapabilities(bool *found)
             if (key == "renderer") {
                 c.renderer = rest;
                 there = true;
-            } else if (key == "readback" || key == "resizes") {
+            } else if (key == "readback" || key == "resizes" || key == "inputs") {
                 Capability &cap = c.*field(key);
                 cap.present = rest == "yes";
                 cap.reason = rest.rfind("no ", 0) == 0 ? rest.substr(3) : rest;
@@ -92,6 +94,9 @@ std::string summary(const GLCapabilities &c)
         missing += "the programs that read their picture back (" + c.readback.reason + ")";
     if (!c.resizes.present)
         missing += (missing.empty() ? "" : "; ") + std::string("input storms (") + c.resizes.reason + ")";
+    if (!c.inputs.present)
+        missing += (missing.empty() ? "" : "; ") + std::string("input sent while a program draws (") +
+                   c.inputs.reason + ")";
     if (!measuredOnThis(c))
         missing += (missing.empty() ? "" : "; ") + std::string("the lessons' figures (measured on llvmpipe)");
     return s + (missing.empty() ? "everything can be tested" : "cannot test " + missing);
@@ -113,6 +118,12 @@ std::string untestableLessonFigures()
 {
     const GLCapabilities &c = glCapabilities();
     return measuredOnThis(c) ? "" : "the lessons' figures are measured on llvmpipe; this GL is " + c.renderer;
+}
+
+std::string untestableInputs()
+{
+    const GLCapabilities &c = glCapabilities();
+    return cannot(c, c.inputs, "input sent while a program draws");
 }
 
 } // namespace demo

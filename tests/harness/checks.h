@@ -49,6 +49,12 @@ inline Options launch(const std::string &name, Options opts = Options())
     if (std::string why_ = demo::untestable(demo::program(name)); !why_.empty())                \
     GTEST_SKIP() << why_
 
+// Skips a test that sends a program input while it still draws for the input before, where
+// the GL may leave such input unhandled until the next event (the GL probe finds out).
+#define SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING()                                          \
+    if (std::string why_ = demo::untestableInputs(); !why_.empty())                            \
+    GTEST_SKIP() << why_
+
 // Starts a program of the table and waits for its first settled picture.
 #define START(app, name, ...)                                                                  \
     SKIP_WHERE_THE_GL_CANNOT_SHOW(name);                                                       \

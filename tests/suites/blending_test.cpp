@@ -179,6 +179,7 @@ TEST(SmoothLines, PlainLinesAreThreePixelsWideWithHardEdges)
     EXPECT_TRUE(demo::pictureHolds(smoothTurned, partialPixels(smoothTurned) > 100, "lines not smoothed"));
     app.key('a');
     EXPECT_TRUE(demo::samePicture(app.waitChange(smoothTurned), turned, demo::kExact));
+    SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();   // the barrier comes while it redraws
     app.expose();   // a redraw alone changes nothing; then a barrier that smooths them again
     app.key('a');
     EXPECT_TRUE(demo::samePicture(app.waitChange(turned), smoothTurned, demo::kExact));

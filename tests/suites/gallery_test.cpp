@@ -21,6 +21,7 @@ class Gallery : public ::testing::TestWithParam<std::string> {};
 TEST_P(Gallery, CommittedPicturesAreCurrent)
 {
     SKIP_WHERE_THE_GL_CANNOT_SHOW(GetParam());
+    SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();   // the recipes send clicks and keys in a row
     std::string problem;
     std::vector<demo::Shot> shots = demo::shoot(demo::program(GetParam()), demo::Options(), &problem);
     EXPECT_EQ(problem, "");

@@ -17,7 +17,9 @@ TEST(GLProbe, FindsEveryCapabilityOnLlvmpipe)
         GTEST_SKIP() << "the GL of this run is " << c.renderer << ", not llvmpipe";
     EXPECT_TRUE(c.readback.present) << c.readback.reason;
     EXPECT_TRUE(c.resizes.present) << c.resizes.reason;
+    EXPECT_TRUE(c.inputs.present) << c.inputs.reason;
     EXPECT_EQ(demo::untestableStorms(), "");
+    EXPECT_EQ(demo::untestableInputs(), "");
     for (const demo::Program &p : demo::programs())
         EXPECT_EQ(demo::untestable(p), "");
 }

@@ -86,6 +86,7 @@ TEST_P(Storm, ProgramSurvivesRandomInput)
 {
     if (std::string why = demo::untestableStorms(); !why.empty())
         GTEST_SKIP() << why;
+    SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();   // a storm sends nothing else
     const demo::Program &c = demo::program(GetParam());
     ASSERT_TRUE(c.prints.empty() || reportOf(c) != Report::None)
         << "programs.txt: " << c.name << " prints '" << c.prints << "', which this suite cannot check";

@@ -3,12 +3,16 @@
 // - readback: a single-buffered window that reads its own picture back (glReadPixels, as the
 //   accumulation demos do) still shows that picture;
 // - resizes: a window survives a storm of resizes, single- and double-buffered, and says
-//   nothing on standard error.
+//   nothing on standard error;
+// - inputs: a single-buffered window handles key presses that come while it still shows the
+//   picture of the one before (a GL that reads the window's X connection from a thread of its
+//   own takes such an event off the socket, and GLUT sleeps on with it unhandled).
 // It prints one line: the renderer and what cannot be tested on it, and why.
 //
 // gl_probe draw single|double|readback is the probe program itself: a GLUT window, single- or
 // double-buffered, that clears to blue, draws a yellow triangle over its lower-left half and
-// shows it; "readback" is single-buffered and reads a pixel back before it shows the picture.
+// shows it; "readback" is single-buffered and reads a pixel back before it shows the picture;
+// "keys" is a larger single-buffered window that turns to the next colour at each key press.
 #include "capabilities.h"
 #include "driver.h"
 
@@ -26,11 +30,20 @@
 namespace {
 
 const int kProbeSize = 100;   // the probe window, width and height
+const int kKeysSize = 500;    // the "keys" window: as large as the programs', whose pictures
+                              // take the GL's threads long enough to show
 
 // ---- the probe program
 
-bool singleBuffered = true, readsBack = false;
+bool singleBuffered = true, readsBack = false, countsKeys = false;
 bool printed = false;
+int keysSeen = 0;
+
+// The colour of the "keys" window after `n` key presses: neighbours differ in every channel.
+demo::Rgb keyColour(int n)
+{
+    return demo::Rgb{(n * 40) % 240 + 10, (n * 90 + 80) % 240 + 10, (n * 150 + 160) % 240 + 10};
+}
 
 void display(void)
 {
@@ -38,6 +51,13 @@ void display(void)
         printf("%s\n", (const char *)glGetString(GL_RENDERER));
         fflush(stdout);
         printed = true;
+    }
+    if (countsKeys) {
+        demo::Rgb c = keyColour(keysSeen);
+        glClearColor(c.r / 255.0, c.g / 255.0, c.b / 255.0, 1.0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+        return;
     }
     glClearColor(0.0, 0.5, 1.0, 1.0);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -63,15 +83,20 @@ void keyboard(unsigned char key, int, int)
 {
     if (key == 27)
         exit(0);
+    if (countsKeys) {
+        keysSeen++;
+        glutPostRedisplay();
+    }
 }
 
 int draw(int argc, char **argv, const std::string &mode)
 {
     singleBuffered = mode != "double";
     readsBack = mode == "readback";
+    countsKeys = mode == "keys";
     glutInit(&argc, argv);
     glutInitDisplayMode((singleBuffered ? GLUT_SINGLE : GLUT_DOUBLE) | GLUT_RGB);
-    glutInitWindowSize(kProbeSize, kProbeSize);
+    glutInitWindowSize(countsKeys ? kKeysSize : kProbeSize, countsKeys ? kKeysSize : kProbeSize);
     glutCreateWindow("gl_probe");
     glutReshapeFunc(reshape);
     glutDisplayFunc(display);
@@ -193,6 +218,40 @@ demo::Capability resizes()
     return {};
 }
 
+// Sends the "keys" window two key presses at a time, the second while it draws for the first,
+// and awaits the colour of both each time. On zink one pair in ten or so leaves the second
+// press unhandled until the next event comes, under load fewer; a hundred pairs find that all but
+// surely, and take a few seconds where every press is handled.
+demo::Capability inputs()
+{
+    const int kPairs = 100;
+    const double kWait = 3;   // seconds; a handled press shows within milliseconds
+    demo::App app("gl_probe", probe("keys"));
+    if (!app.ready())
+        return {false, "the key-counting probe showed nothing: " + lastProblem};
+    for (int n = 2; n <= 2 * kPairs; n += 2) {
+        app.key('k');
+        app.key('k');
+        const demo::Rgb want = keyColour(n);
+        demo::Image img = app.waitPicture(
+            [&](const demo::Image &i) { return demo::near(i.at(kKeysSize / 2, kKeysSize / 2), want); },
+            "the colour of key press " + std::to_string(n), kWait);
+        if (!img.problem.empty()) {
+            demo::Rgb got = img.empty() ? demo::Rgb{} : img.at(kKeysSize / 2, kKeysSize / 2);
+            std::string shows = demo::near(got, keyColour(n - 1)) ? "the colour of the press before"
+                                                                  : demo::str(got);
+            return {false, "a single-buffered window left a key press sent while it drew unhandled: after " +
+                               std::to_string(n) + " presses it showed " + shows + " for " +
+                               std::to_string((int)kWait) + " s"};
+        }
+    }
+    app.escape();
+    app.waitExit();
+    if (!app.errors().empty())
+        return {false, "the key-counting probe wrote to standard error: " + app.errors()};
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -200,15 +259,17 @@ int main(int argc, char **argv)
     if (argc == 3 && strcmp(argv[1], "draw") == 0)
         return draw(argc, argv, argv[2]);
     if (argc != 2) {
-        fprintf(stderr, "usage: gl_probe OUT (or gl_probe draw single|double|readback, the probe program)\n");
+        fprintf(stderr, "usage: gl_probe OUT (or gl_probe draw single|double|readback|keys, the probe program)\n");
         return 2;
     }
     demo::setTimeoutReporter([](const std::string &m) { lastProblem = m; });
     demo::GLCapabilities found;
     found.readback = readback(&found.renderer);
     found.resizes = resizes();
+    found.inputs = inputs();
     found.readback.reason = oneLine(found.readback.reason);
     found.resizes.reason = oneLine(found.resizes.reason);
+    found.inputs.reason = oneLine(found.inputs.reason);
     if (found.renderer.empty()) {
         fprintf(stderr, "gl_probe: the probe program did not run: %s\n", found.readback.reason.c_str());
         return 1;
