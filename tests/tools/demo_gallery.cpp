@@ -60,7 +60,7 @@ static std::string writeMotionAndEdges(const demo::Program &p, const std::vector
         std::vector<demo::Image> frames = demo::animationFrames(p, a, problems);
         if (!writeAnimation(dir + "/" + file, frames, a.ms))
             *problems += "cannot write " + dir + "/" + file + "\n";
-        cells += "<img src=\"" + file + "\" width=\"160\"><br>" + a.caption + "<br><br>";
+        cells += "<img src=\"" + file + "\"><br>" + a.caption + "<br><br>";
         printf("%s/%s (%zu frames)\n", dir.c_str(), file.c_str(), frames.size());
     }
     if (!p.edges.empty()) {
@@ -68,7 +68,7 @@ static std::string writeMotionAndEdges(const demo::Program &p, const std::vector
         demo::Image edge = demo::edgePicture(p, shots, problems);
         if (edge.empty() || !writePicture(dir + "/" + file, edge))
             *problems += "cannot write " + dir + "/" + file + "\n";
-        cells += "<img src=\"" + file + "\" width=\"" + std::to_string(edge.width / 2) + "\"><br>" +
+        cells += "<img src=\"" + file + "\"><br>" +
                  p.edges[0].caption + "<br><br>";
         printf("%s/%s\n", dir.c_str(), file.c_str());
     }
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
         for (const demo::Shot &s : shots) {
             if (!writePicture(dir + "/" + s.file, s.image))
                 problems += "cannot write " + dir + "/" + s.file + "\n";
-            cells += "<img src=\"" + s.file + "\" width=\"160\"><br>" + s.caption;
+            cells += "<img src=\"" + s.file + "\"><br>" + s.caption;
             if (!s.report.empty()) {
                 std::string r;
                 for (char c : s.report)
