@@ -15,13 +15,19 @@ namespace {
 
 // ---- smooth_lines: 200 x 200 shows [-1, 1] in both directions, 100 pixels a unit.
 
-// The brightest value of one channel in a 5 x 5 block around a view point at the given angle
-// (degrees) and distance from the centre, in units of half the window's height.
-int channelNear(const Image &img, double degrees, double radius, int channel)
+// The window pixel of a view point at the given angle (degrees) and distance from the centre,
+// in units of half the window's height.
+demo::Point viewPoint(const Image &img, double degrees, double radius)
 {
     double a = degrees * M_PI / 180.0, scale = img.height / 2.0;
-    int cx = (int)lround(img.width / 2.0 + radius * cos(a) * scale);
-    int cy = (int)lround(img.height / 2.0 - radius * sin(a) * scale);
+    return demo::Point{(int)lround(img.width / 2.0 + radius * cos(a) * scale),
+                       (int)lround(img.height / 2.0 - radius * sin(a) * scale)};
+}
+
+// The brightest value of one channel in a 5 x 5 block around a view point (viewPoint).
+int channelNear(const Image &img, double degrees, double radius, int channel)
+{
+    auto [cx, cy] = viewPoint(img, degrees, radius);
     int best = 0;
     for (int dy = -2; dy <= 2; dy++)
         for (int dx = -2; dx <= 2; dx++) {
@@ -121,13 +127,11 @@ TEST(SmoothLines, RTurnsGreenClockwiseAndBlueAnticlockwise)
 
 // A plain line 3 pixels wide, steeper than 45 degrees or at 45, covers exactly 3 pixels of each
 // row it crosses, all in its own colour, with black on either side: the row through the view
-// point at `degrees` and `radius` (as for channelNear), 10 pixels either way, must show that.
+// point at `degrees` and `radius` (viewPoint), 10 pixels either way, must show that.
 ::testing::AssertionResult plainLineCrossesRow(const Image &img, double degrees, double radius, Rgb colour)
 {
     const int kWidth = 3, kReach = 10;
-    double a = degrees * M_PI / 180.0, scale = img.height / 2.0;
-    int cx = (int)lround(img.width / 2.0 + radius * cos(a) * scale);
-    int cy = (int)lround(img.height / 2.0 - radius * sin(a) * scale);
+    auto [cx, cy] = viewPoint(img, degrees, radius);
     int first = -1, last = -1, lit = 0;
     std::string row;
     for (int x = cx - kReach; x <= cx + kReach; x++) {
