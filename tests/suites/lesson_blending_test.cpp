@@ -330,7 +330,7 @@ Mean meanOfCube(const Image &img)
     return Mean{Rgb{m(0), m(1), m(2)}, n};
 }
 
-TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceNotAllSix)
+TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceAndTheOutlineStays)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     START(app, "smooth_cube");
@@ -373,17 +373,9 @@ TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceNotAllSix)
     EXPECT_LESSON_SAYS("smooth_cube", std::to_string(atStart) + " of them");
     EXPECT_LESSON_SAYS("smooth_cube", "the other " + std::to_string(withoutCulling));
     EXPECT_LESSON_SAYS("smooth_cube", std::to_string(white) + " white pixels");
-}
 
-TEST(SmoothCubeLesson, OnLlvmpipeTheSmoothedOutlineIsTheHardOne)
-{
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    START(app, "smooth_cube");
-    Image start = app.settled();
-    app.key('t');
-    Image tested = app.waitChange(start);
-    // Where polygon smoothing works, edge pixels would be partly covered and fainter than
-    // the face; here the outline is the same pixels in both modes.
+    // Where polygon smoothing works, edge pixels would be partly covered and fainter than the
+    // face; on llvmpipe the outline is the same pixels in both modes.
     for (size_t i = 0; i < start.pixels.size(); i++)
         ASSERT_EQ(start.pixels[i] == (Rgb{0, 0, 0}), tested.pixels[i] == (Rgb{0, 0, 0}))
             << "pixel " << i % start.width << ", " << i / start.width;
