@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace demo {
@@ -35,10 +33,7 @@ inline std::string folded(const std::string &text)
 // docs/lessons/NAME.md, folded; empty when the page does not exist.
 inline std::string lessonText(const std::string &name)
 {
-    std::ifstream in(sourceDir() + "/docs/lessons/" + name + ".md");
-    std::stringstream raw;
-    raw << in.rdbuf();
-    return folded(raw.str());
+    return folded(readFile(sourceDir() + "/docs/lessons/" + name + ".md"));
 }
 
 // A number as the lessons write it: `places` decimals.

@@ -132,6 +132,14 @@ std::string sourceDir()
     return dir && *dir ? dir : ".";
 }
 
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
 std::string experimentPath(const std::string &program, const std::string &experiment)
 {
     return programPath("try/" + program + "-" + experiment + "/" + program);

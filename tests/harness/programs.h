@@ -67,6 +67,9 @@ std::vector<std::string> programNames();
 // Where the project's sources are (programs.txt, the sources, docs/).
 std::string sourceDir();
 
+// The whole text of a file; empty when it cannot be read.
+std::string readFile(const std::string &path);
+
 // The built variant of a program with one experiment's patch applied.
 std::string experimentPath(const std::string &program, const std::string &experiment);
 

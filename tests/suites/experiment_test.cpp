@@ -315,14 +315,6 @@ TEST(ExperimentRedraws, MaskedBlendWithTheSphereLastShowsNoChangeInARun)
 
 // ---- The table against the patches, programs.txt and the gallery.
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // Every experiments/NAME/EXP.patch, as "NAME EXP".
 std::set<std::string> patches()
 {
@@ -371,7 +363,7 @@ TEST(ExperimentTable, EveryPatchHasASummaryAndAppliesToTheSources)
     for (const std::string &p : patches()) {
         std::string name = p.substr(0, p.find(' ')), exp = p.substr(p.find(' ') + 1);
         std::string path = demo::sourceDir() + "/experiments/" + name + "/" + exp + ".patch";
-        std::string text = readFile(path);
+        std::string text = demo::readFile(path);
         size_t diff = text.find("\n--- a/");
         EXPECT_NE(diff, std::string::npos) << path << " holds no unified diff";
         std::string head = text.substr(0, text.find('\n'));

@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -166,17 +165,9 @@ TEST_P(GalleryEdge, CommittedCropIsCurrent)
 INSTANTIATE_TEST_SUITE_P(Edges, GalleryEdge, ::testing::ValuesIn(programsWithEdges()),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 TEST(Readme, ProgramTableIsTheOneProgramsTxtGives)
 {
-    std::string readme = readFile(demo::sourceDir() + "/README.md");
+    std::string readme = demo::readFile(demo::sourceDir() + "/README.md");
     size_t a = readme.find(demo::kTableBegin), b = readme.find(demo::kTableEnd);
     ASSERT_NE(a, std::string::npos) << "README.md lacks the line " << demo::kTableBegin;
     ASSERT_NE(b, std::string::npos) << "README.md lacks the line " << demo::kTableEnd;

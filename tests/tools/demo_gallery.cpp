@@ -14,14 +14,10 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 static bool rewriteReadmeTable(const std::string &path)
 {
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    std::string text = all.str();
+    std::string text = demo::readFile(path);
     size_t a = text.find(demo::kTableBegin), b = text.find(demo::kTableEnd);
     if (a == std::string::npos || b == std::string::npos || b < a)
         return false;
