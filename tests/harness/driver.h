@@ -9,6 +9,7 @@
 #define DEMO_DRIVER_H
 
 #include <functional>
+#include <random>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -106,6 +107,19 @@ Exit killedBy(int signal);
 
 struct Point { int x = 0, y = 0; };
 struct Size { int width = 0, height = 0; };
+
+// A window size for a storm of resizes, drawn from `rng`: half the time an extreme (1 pixel
+// across, or long and thin up to 1500 wide or 1000 tall), else anything up to 800 x 800.
+inline Size stormWindowSize(std::mt19937 &rng)
+{
+    static const int extremes[][2] = {{1, 1}, {1500, 30}, {30, 1000}, {1, 600}, {600, 1}};
+    if (rng() % 2) {
+        int w = extremes[rng() % 5][0];
+        return Size{w, extremes[rng() % 5][1]};
+    }
+    int w = 1 + (int)(rng() % 800);
+    return Size{w, 1 + (int)(rng() % 800)};
+}
 
 // How many pixels of `got` lie outside their neighbourhood in `reference`: a channel beyond the
 // tolerance of the reference pixel and of the range that channel takes in the reference's

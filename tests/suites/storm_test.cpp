@@ -119,13 +119,8 @@ TEST_P(Storm, ProgramSurvivesRandomInput)
             app.move(x, y);
             break;
         case 9: {
-            const int sizes[][2] = {{1, 1}, {1500, 30}, {30, 1000}, {1, 600}, {600, 1}};
-            if (pick(2)) {
-                w = sizes[pick(5)][0], h = sizes[pick(5)][1];
-                w = w < 1 ? 1 : w;
-            } else {
-                w = 1 + pick(800), h = 1 + pick(800);
-            }
+            demo::Size size = demo::stormWindowSize(rng);
+            w = size.width, h = size.height;
             app.requestResize(w, h);
             break;
         }
