@@ -13,23 +13,6 @@
 
 namespace demo {
 
-// Text as the lessons are read: runs of white space (line ends too) as single spaces, none at
-// the ends.
-inline std::string folded(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-        if (!space)
-            out += c;
-        else if (!out.empty() && out.back() != ' ')
-            out += ' ';
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
 // docs/lessons/NAME.md, folded; empty when the page does not exist.
 inline std::string lessonText(const std::string &name)
 {

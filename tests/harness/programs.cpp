@@ -2,6 +2,7 @@
 
 #include "driver.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -138,6 +139,20 @@ std::string readFile(const std::string &path)
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+std::string folded(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (!isspace((unsigned char)c))
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
 }
 
 std::string experimentPath(const std::string &program, const std::string &experiment)

@@ -70,6 +70,10 @@ std::string sourceDir();
 // The whole text of a file; empty when it cannot be read.
 std::string readFile(const std::string &path);
 
+// Text on one line: each run of white space (line ends too) a single space, none at the ends;
+// as the lessons are read, and as a report of several lines is given in one.
+std::string folded(const std::string &text);
+
 // The built variant of a program with one experiment's patch applied.
 std::string experimentPath(const std::string &program, const std::string &experiment);
 

@@ -18,7 +18,6 @@
 
 #include <GL/glut.h>
 #include <chrono>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -167,15 +166,10 @@ std::string storm(const char *mode, double seconds, unsigned seed)
     if (!app.ready())
         return std::string("the ") + mode + "-buffered probe showed nothing: " + lastProblem;
     std::mt19937 rng(seed);
-    const int sizes[][2] = {{1, 1}, {1500, 30}, {30, 1000}, {1, 600}, {600, 1}};
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (int i = 0; i < 2000 && std::chrono::steady_clock::now() < end; i++) {
-        int w = 1 + (int)(rng() % 800), h = 1 + (int)(rng() % 800);
-        if (rng() % 2) {
-            w = sizes[rng() % 5][0];
-            h = sizes[rng() % 5][1];
-        }
-        app.requestResize(w, h);
+        demo::Size size = demo::stormWindowSize(rng);
+        app.requestResize(size.width, size.height);
         if (!app.alive())
             break;
     }
@@ -192,18 +186,6 @@ std::string storm(const char *mode, double seconds, unsigned seed)
     if (!app.errors().empty())
         return where + "wrote to standard error: " + app.errors();
     return "";
-}
-
-// The reason on one line, its runs of white space folded (standard error may hold several).
-std::string oneLine(const std::string &text)
-{
-    std::string line;
-    for (char c : text)
-        if (!isspace((unsigned char)c) || (!line.empty() && line.back() != ' '))
-            line += isspace((unsigned char)c) ? ' ' : c;
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    return line;
 }
 
 demo::Capability resizes()
@@ -267,9 +249,9 @@ int main(int argc, char **argv)
     found.readback = readback(&found.renderer);
     found.resizes = resizes();
     found.inputs = inputs();
-    found.readback.reason = oneLine(found.readback.reason);
-    found.resizes.reason = oneLine(found.resizes.reason);
-    found.inputs.reason = oneLine(found.inputs.reason);
+    found.readback.reason = demo::folded(found.readback.reason);
+    found.resizes.reason = demo::folded(found.resizes.reason);
+    found.inputs.reason = demo::folded(found.inputs.reason);
     if (found.renderer.empty()) {
         fprintf(stderr, "gl_probe: the probe program did not run: %s\n", found.readback.reason.c_str());
         return 1;
