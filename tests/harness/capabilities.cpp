@@ -1,5 +1,6 @@
 #include "capabilities.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,13 +9,14 @@ namespace demo {
 
 namespace {
 
-const char *const kFields[] = {"readback", "resizes", "inputs"};
+const char *const kFields[] = {"readback", "resizes", "inputs", "ends"};
 
 Capability GLCapabilities::*field(const std::string &name)
 {
     return name == "readback" ? &GLCapabilities::readback
            : name == "resizes" ? &GLCapabilities::resizes
-                               : &GLCapabilities::inputs;
+           : name == "inputs"  ? &GLCapabilities::inputs
+                               : &GLCapabilities::ends;
 }
 
 std::string path()
@@ -25,6 +27,25 @@ std::string path()
         p = DEMO_DEFAULT_GL_CAPABILITIES;
 #endif
     return p && *p ? p : "gl-capabilities.txt";
+}
+
+// gl-faults.txt in the folder of `capabilities`.
+std::string faultsPath(const std::string &capabilities)
+{
+    size_t slash = capabilities.rfind('/');
+    return (slash == std::string::npos ? "" : capabilities.substr(0, slash + 1)) + "gl-faults.txt";
+}
+
+std::function<void(const std::string &)> &faultReporter()
+{
+    static std::function<void(const std::string &)> r = recordGLFault;
+    return r;
+}
+
+GLCapabilities &current()
+{
+    static GLCapabilities c;
+    return c;
 }
 
 // "cannot test X on RENDERER: REASON (found by the GL probe)"
@@ -46,14 +67,17 @@ bool writeCapabilities(const std::string &file, const GLCapabilities &c)
         const Capability &cap = c.*field(name);
         out << name << (cap.present ? " yes" : " no " + cap.reason) << "\n";
     }
-    return bool(out);
+    for (const std::string &line : c.endLines)
+        out << "end-line " << line << "\n";
+    std::ofstream faults(faultsPath(file), std::ios::trunc);
+    return bool(out) && bool(faults);
 }
 
 const GLCapabilities &glCapabilities(bool *found)
 {
     static bool read = false;
-    static GLCapabilities c;
     static bool there = false;
+    GLCapabilities &c = current();
     if (!read) {
         read = true;
         std::ifstream in(path());
@@ -66,7 +90,9 @@ const GLCapabilities &glCapabilities(bool *found)
             if (key == "renderer") {
                 c.renderer = rest;
                 there = true;
-            } else if (key == "readback" || key == "resizes" || key == "inputs") {
+            } else if (key == "end-line") {
+                c.endLines.push_back(rest);
+            } else if (key == "readback" || key == "resizes" || key == "inputs" || key == "ends") {
                 Capability &cap = c.*field(key);
                 cap.present = rest == "yes";
                 cap.reason = rest.rfind("no ", 0) == 0 ? rest.substr(3) : rest;
@@ -76,6 +102,75 @@ const GLCapabilities &glCapabilities(bool *found)
     if (found)
         *found = there;
     return c;
+}
+
+void useCapabilities(const GLCapabilities &c)
+{
+    bool found;
+    glCapabilities(&found);   // read (or not) once, then replaced
+    current() = c;
+}
+
+std::string withoutAddresses(const std::string &line)
+{
+    std::string s;
+    for (size_t i = 0; i < line.size(); i++) {
+        s += line[i];
+        if (line[i] == '0' && i + 1 < line.size() && line[i + 1] == 'x' && (i == 0 || !isalnum((unsigned char)line[i - 1]))) {
+            size_t j = i + 2;
+            while (j < line.size() && isxdigit((unsigned char)line[j]))
+                j++;
+            if (j > i + 2) {
+                s += "x*";
+                i = j - 1;
+            }
+        }
+    }
+    return s;
+}
+
+std::string endLinesOfTheGL(const GLCapabilities &c, const std::string &written)
+{
+    if (written.empty() || written.back() != '\n' || c.endLines.empty())
+        return "";
+    std::string lines;
+    size_t at = 0;
+    while (at < written.size()) {
+        size_t end = written.find('\n', at);
+        std::string line = withoutAddresses(written.substr(at, end - at));
+        bool known = false;
+        for (const std::string &l : c.endLines)
+            known = known || l == line;
+        if (!known)
+            return "";
+        lines += (lines.empty() ? "\"" : "; \"") + line + "\"";
+        at = end + 1;
+    }
+    return "standard error as it ended held only " + lines + ", which " + c.renderer +
+           " also wrote as the GL probe's own single-buffered window ended just after drawing";
+}
+
+std::function<void(const std::string &)> setGLFaultReporter(std::function<void(const std::string &)> report)
+{
+    std::function<void(const std::string &)> before = std::move(faultReporter());
+    faultReporter() = std::move(report);
+    return before;
+}
+
+void layAtTheGLsDoor(const std::string &line) { faultReporter()(line); }
+
+void recordGLFault(const std::string &line)
+{
+    printf("laid at the GL's door: %s\n", line.c_str());
+    fflush(stdout);
+    // One write of one line to a file opened for appending: tests running side by side do not
+    // split each other's lines.
+    std::string text = line + "\n";
+    if (FILE *f = fopen(faultsPath(path()).c_str(), "a")) {
+        setvbuf(f, nullptr, _IOFBF, text.size() + 1);
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
 }
 
 // The lessons' figures were measured on llvmpipe, Mesa's software rasteriser (also the one under
@@ -99,7 +194,11 @@ std::string summary(const GLCapabilities &c)
                    c.inputs.reason + ")";
     if (!measuredOnThis(c))
         missing += (missing.empty() ? "" : "; ") + std::string("the lessons' figures (measured on llvmpipe)");
-    return s + (missing.empty() ? "everything can be tested" : "cannot test " + missing);
+    s += missing.empty() ? "everything can be tested" : "cannot test " + missing;
+    if (!c.ends.present)
+        s += (c.endLines.empty() ? "; " : "; what it writes itself as a program ends is laid at its door: ") +
+             c.ends.reason;
+    return s;
 }
 
 std::string untestable(const Program &p)

@@ -1,18 +1,29 @@
 // What the GL in use can do that the suite relies on, as tools/gl_probe found it at the start of
-// the run, and the reason a test cannot run on it. The probe writes a file of five lines:
+// the run, and the reason a test cannot run on it. The probe writes a file of these lines:
 //   # SUMMARY                   what summary() says, for people and ./demos
 //   renderer TEXT
 //   readback yes | no REASON    a single-buffered window keeps its picture once read back
 //   resizes yes | no REASON     a window survives a storm of resizes
 //   inputs yes | no REASON      a single-buffered window handles input sent while it draws
+//   ends yes | no REASON        a single-buffered window that ends just after it draws says
+//                               nothing on standard error
+//   end-line TEXT               (any number) a line the GL wrote there as the probe window
+//                               ended, its addresses written 0x*
 // The suites read it from DEMO_GL_CAPABILITIES, by default gl-capabilities.txt in the build
 // folder; where there is none, everything is taken to be there.
+//
+// What the GL itself writes to standard error as a program ends is laid at the GL's door, not
+// the program's, where the probe's own window wrote the same lines as it ended: each time, in
+// one line on the test's output and in gl-faults.txt beside that file, which the probe starts
+// afresh in each run (./demos test prints it).
 #ifndef DEMO_CAPABILITIES_H
 #define DEMO_CAPABILITIES_H
 
 #include "programs.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace demo {
 
@@ -23,12 +34,31 @@ struct Capability {
 
 struct GLCapabilities {
     std::string renderer;
-    Capability readback, resizes, inputs;
+    Capability readback, resizes, inputs, ends;
+    std::vector<std::string> endLines;   // what the probe window wrote as it ended, 0x* for addresses
 };
 
+// Writes the file, and starts the run's gl-faults.txt beside it afresh.
 bool writeCapabilities(const std::string &path, const GLCapabilities &c);
 // What the probe of this run found; `found` is false where no probe has run.
 const GLCapabilities &glCapabilities(bool *found = nullptr);
+// Takes `c` as what the probe found, for the probe's own checks.
+void useCapabilities(const GLCapabilities &c);
+
+// The line with every address (0x and hex digits) written 0x*, so that the same message from
+// another run reads the same.
+std::string withoutAddresses(const std::string &line);
+// Why `written`, what a program wrote to standard error as it ended, is the GL's doing: it is
+// one or more whole lines, each one that the probe's window wrote as it ended. Empty where it
+// is not.
+std::string endLinesOfTheGL(const GLCapabilities &c, const std::string &written);
+// Says in one line that a fault was laid at the GL's door (the test suites add the test's name):
+// on standard output, and in the run's gl-faults.txt.
+void layAtTheGLsDoor(const std::string &line);
+// Sets where the lines go, and returns where they went before.
+std::function<void(const std::string &)> setGLFaultReporter(std::function<void(const std::string &)> report);
+// The default reporter's work: the line on standard output and appended to gl-faults.txt.
+void recordGLFault(const std::string &line);
 
 // One line: the renderer, and what cannot be tested on it and why.
 std::string summary(const GLCapabilities &c);

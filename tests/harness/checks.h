@@ -19,6 +19,15 @@ inline void PrintTo(const Exit &e, std::ostream *os) { *os << e.describe(); }
 // In the suites a wait that runs out is a failed assertion of the test that waited.
 inline const bool kTimeoutsFail = (setTimeoutReporter([](const std::string &m) { ADD_FAILURE() << m; }), true);
 
+// A fault laid at the GL's door is named after the test that met it, in full
+// (Patches/Experiment.ShowsItsEffect/blend_order_additive).
+inline const bool kGLFaultsNamed = (setGLFaultReporter([](const std::string &m) {
+                                        const ::testing::TestInfo *t =
+                                            ::testing::UnitTest::GetInstance()->current_test_info();
+                                        recordGLFault(t ? std::string(t->test_suite_name()) + "." + t->name() + ": " + m : m);
+                                    }),
+                                    true);
+
 // The current test's name, for the files its failures write: Suite.Test or, for a case of a
 // table, Suite.Test.case (Storm.ProgramSurvivesRandomInput.list_row), then -STATE.
 inline std::string artifactTag(const std::string &state = "")
@@ -253,12 +262,13 @@ inline ::testing::AssertionResult outputIs(App &app, const std::string &want, do
                                          << want << "]";
 }
 
-// Esc ends the program with status 0, having printed nothing to standard error.
+// Esc ends the program with status 0, having printed nothing of its own to standard error
+// (App::ownErrors).
 inline void expectCleanEscape(App &app)
 {
     app.escape();
     EXPECT_EQ(app.waitExit(), exitedWith(0));
-    EXPECT_EQ(app.errors(), "");
+    EXPECT_EQ(app.ownErrors(), "");
 }
 
 } // namespace demo

@@ -1,4 +1,5 @@
 #include "driver.h"
+#include "capabilities.h"
 
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
@@ -792,7 +793,18 @@ void App::keys(const std::string &text)
         key(c);
 }
 
-void App::escape() { key(27); }
+void App::escape()
+{
+    markEnd();
+    key(27);
+}
+
+void App::markEnd()
+{
+    pump();
+    if (endMark_ == std::string::npos)
+        endMark_ = err_.size();
+}
 
 void App::requestResize(int w, int h)
 {
@@ -868,6 +880,21 @@ std::string App::errors()
     return err_;
 }
 
+std::string App::ownErrors()
+{
+    pump();
+    if (endMark_ == std::string::npos || alive())
+        return err_;
+    std::string why = endLinesOfTheGL(glCapabilities(), err_.substr(endMark_));
+    if (why.empty())
+        return err_;
+    if (!endLaid_) {
+        endLaid_ = true;
+        layAtTheGLsDoor(name_ + ": " + why);
+    }
+    return err_.substr(0, endMark_);
+}
+
 bool App::waitOutput(const std::function<bool(const std::string &)> &pred, double seconds)
 {
     auto end = deadline(seconds);
@@ -888,8 +915,10 @@ bool App::waitOutput(const std::function<bool(const std::string &)> &pred, doubl
 
 void App::signal(int sig)
 {
-    if (alive())
-        kill(pid_, sig);
+    if (!alive())
+        return;
+    markEnd();
+    kill(pid_, sig);
 }
 
 Exit App::waitExit(double seconds)

@@ -187,6 +187,11 @@ public:
 
     std::string output();     // everything read from standard output so far
     std::string errors();     // everything read from standard error so far
+    // What the program itself wrote to standard error: everything, once it has ended, but for
+    // what came after Esc or a signal where that is only lines the GL writes itself as any
+    // single-buffered window ends just after drawing (the GL probe of this run found them).
+    // Those are laid at the GL's door, once, in one line (capabilities.h).
+    std::string ownErrors();
     // Waits until pred holds for everything read from standard output so far.
     bool waitOutput(const std::function<bool(const std::string &)> &pred, double seconds = 10);
     Exit waitExit(double seconds = 10);
@@ -198,6 +203,7 @@ private:
     unsigned long findWindow();
     pid_t programPid();   // the program itself, behind a launcher too; -1 while not found
     void timedOut(const std::string &what, double seconds, Image *img = nullptr);
+    void markEnd();   // where standard error stood when the program was asked to end
 
     std::string name_, title_;
     bool exposeChild_ = false;
@@ -206,6 +212,8 @@ private:
     pid_t pid_ = -1, programPid_ = -1;
     int outFd_ = -1, errFd_ = -1;
     std::string out_, err_;
+    size_t endMark_ = std::string::npos;
+    bool endLaid_ = false;
     unsigned long window_ = 0;
     Exit exit_;
 };

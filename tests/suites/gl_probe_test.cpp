@@ -1,7 +1,10 @@
 // The GL probe of this run: it ran, and on llvmpipe, the GL these tests are made on, it found
-// everything the suite needs, so that nothing is skipped there.
-#include "capabilities.h"
+// everything the suite needs, so that nothing is skipped or laid at the GL's door there. And
+// what a program writes as it ends is laid at the GL's door only where it is all lines that the
+// probe's window wrote as it ended, after the program was asked to end.
+#include "checks.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,10 +21,93 @@ TEST(GLProbe, FindsEveryCapabilityOnLlvmpipe)
     EXPECT_TRUE(c.readback.present) << c.readback.reason;
     EXPECT_TRUE(c.resizes.present) << c.resizes.reason;
     EXPECT_TRUE(c.inputs.present) << c.inputs.reason;
+    EXPECT_TRUE(c.ends.present) << c.ends.reason;
+    EXPECT_TRUE(c.endLines.empty());
     EXPECT_EQ(demo::untestableStorms(), "");
     EXPECT_EQ(demo::untestableInputs(), "");
     for (const demo::Program &p : demo::programs())
         EXPECT_EQ(demo::untestable(p), "");
+}
+
+// A probe that found zink's line at the end of a single-buffered window.
+demo::GLCapabilities zinkLike()
+{
+    demo::GLCapabilities c;
+    c.renderer = "zink (llvmpipe)";
+    c.ends = {false, "writes it"};
+    c.endLines = {"MESA: error: zink: swapchain killed 0x*",
+                  "MESA: error: zink: failed to update swapchain capabilities: VK_ERROR_SURFACE_LOST_KHR"};
+    return c;
+}
+
+struct EndCase {
+    const char *written;
+    bool laid;
+};
+
+TEST(GLFaults, OnlyWholeLinesThatTheProbeWindowWroteAsItEnded)
+{
+    const demo::GLCapabilities c = zinkLike();
+    const EndCase cases[] = {
+        {"MESA: error: zink: swapchain killed 0x55d1b68d8900\n", true},
+        {"MESA: error: zink: failed to update swapchain capabilities: VK_ERROR_SURFACE_LOST_KHR\n"
+         "MESA: error: zink: swapchain killed 0x5607e3fa6880\n",
+         true},
+        {"", false},
+        {"MESA: error: zink: swapchain killed 0x55d1b68d8900", false},   // not a whole line yet
+        {"MESA: error: zink: swapchain killed 0x55d1b68d8900\nMesa: User error: GL_INVALID_ENUM in glEnable(0x1234)\n",
+         false},
+        {"Mesa: User error: GL_INVALID_ENUM in glEnable(0x1234)\n", false},
+        {"MESA: error: zink: swapchain killed 0x55d1b68d8900 twice\n", false},
+    };
+    for (const EndCase &e : cases)
+        EXPECT_EQ(demo::endLinesOfTheGL(c, e.written).empty(), !e.laid) << "[" << e.written << "]";
+    EXPECT_EQ(demo::endLinesOfTheGL(demo::GLCapabilities(), cases[0].written), "") << "a probe that found nothing";
+    EXPECT_EQ(demo::withoutAddresses("at 0x1f and 0xABC, not 10x2 or 0xg"), "at 0x* and 0x*, not 10x2 or 0xg");
+}
+
+struct OwnErrorsCase {
+    const char *name;
+    bool early, own;   // it writes zink's line before its end too; a line of its own at its end
+    std::string kept;  // what ownErrors keeps
+    bool laid;         // and whether it laid the rest at the GL's door
+};
+
+// A shell script writes lines to standard error before and as it ends (on SIGTERM); ownErrors
+// leaves out only the GL's lines that come after the signal, and says so once.
+TEST(GLFaults, AProgramKeepsWhatItWroteBeforeItsEndAndAnyLineOfItsOwn)
+{
+    const std::string killed = "MESA: error: zink: swapchain killed 0x5607e3fa6880\n";
+    const OwnErrorsCase cases[] = {
+        {"the GL's line at the end", false, false, "", true},
+        {"the GL's line before the end and at it", true, false, killed, true},
+        {"a line of its own at the end", false, true, killed + "bye\n", false},
+    };
+    const demo::GLCapabilities found = demo::glCapabilities();
+    demo::useCapabilities(zinkLike());
+    std::vector<std::string> laid;
+    auto before = demo::setGLFaultReporter([&](const std::string &m) { laid.push_back(m); });
+    for (const OwnErrorsCase &c : cases) {
+        laid.clear();
+        std::string say = "echo " + killed.substr(0, killed.size() - 1) + " >&2";
+        demo::Options o;
+        o.executable = "/bin/sh";
+        o.args = {"-c", (c.early ? say + "; " : "") + "trap '" + say + (c.own ? "; echo bye >&2" : "") +
+                            "; exit 0' TERM; echo started; while :; do sleep 0.01; done"};
+        demo::App app("sh", o);
+        // What it wrote before "started" has reached the pipe by then.
+        ASSERT_TRUE(app.waitOutput([](const std::string &out) { return out.find("started") != std::string::npos; }));
+        app.signal(SIGTERM);
+        EXPECT_EQ(app.waitExit(), demo::exitedWith(0)) << c.name;
+        EXPECT_EQ(app.ownErrors(), c.kept) << c.name;
+        EXPECT_EQ(app.ownErrors(), c.kept) << c.name << ", asked again";
+        ASSERT_EQ(laid.size(), c.laid ? 1u : 0u) << c.name;
+        if (c.laid) {
+            EXPECT_NE(laid[0].find("\"MESA: error: zink: swapchain killed 0x*\""), std::string::npos) << laid[0];
+        }
+    }
+    demo::setGLFaultReporter(before);
+    demo::useCapabilities(found);
 }
 
 } // namespace

@@ -143,9 +143,7 @@ TEST_P(Storm, ProgramSurvivesRandomInput)
         EXPECT_TRUE(demo::samePicture(after, start, demo::kSameState));
     }
 
-    app.escape();
-    EXPECT_EQ(app.waitExit(), demo::exitedWith(0));
-    EXPECT_EQ(app.errors(), "");
+    demo::expectCleanEscape(app);
     EXPECT_EQ(checkReport(reportOf(c), app.output()), "");
 }
 

@@ -146,6 +146,7 @@ int main(int argc, char **argv)
         }
         demo::Exit e = app.waitExit();
         fputs(app.output().substr(shown).c_str(), stdout);
+        fputs(app.errors().substr(errShown).c_str(), stderr);
         if (!(e == demo::exitedWith(0)))
             fprintf(stderr, "demo_shot: %s %s\n", name.c_str(), e.describe().c_str());
         return e == demo::exitedWith(0) ? 0 : 1;

@@ -46,8 +46,8 @@ std::vector<Shot> shoot(const Program &program, Options opts, std::string *probl
     Exit e = app.waitExit();
     if (!(e == exitedWith(0)))
         fail("Esc: " + e.describe());
-    if (!app.errors().empty())
-        fail("wrote to standard error: " + app.errors());
+    if (!app.ownErrors().empty())
+        fail("wrote to standard error: " + app.ownErrors());
     return shots;
 }
 
@@ -173,8 +173,8 @@ void finish(App &app, const std::string &what, std::string *problem)
     Exit e = app.waitExit();
     if (!(e == exitedWith(0)))
         *problem += what + ": Esc: " + e.describe() + "\n";
-    if (!app.errors().empty())
-        *problem += what + ": wrote to standard error: " + app.errors() + "\n";
+    if (!app.ownErrors().empty())
+        *problem += what + ": wrote to standard error: " + app.ownErrors() + "\n";
 }
 
 // "N x ACTION" stands for the action N times.

@@ -6,17 +6,23 @@
 //   nothing on standard error;
 // - inputs: a single-buffered window handles key presses that come while it still shows the
 //   picture of the one before (a GL that reads the window's X connection from a thread of its
-//   own takes such an event off the socket, and GLUT sleeps on with it unhandled).
+//   own takes such an event off the socket, and GLUT sleeps on with it unhandled);
+// - ends: a single-buffered window that ends just after it has drawn says nothing on standard
+//   error (a GL still showing that picture from a thread of its own may find the window gone,
+//   and say so); what it says there is kept, to be laid at the GL's door where a program says
+//   the same as it ends. The other checks leave such lines out in the same way.
 // It prints one line: the renderer and what cannot be tested on it, and why.
 //
-// gl_probe draw single|double|readback is the probe program itself: a GLUT window, single- or
-// double-buffered, that clears to blue, draws a yellow triangle over its lower-left half and
-// shows it; "readback" is single-buffered and reads a pixel back before it shows the picture;
-// "keys" is a larger single-buffered window that turns to the next colour at each key press.
+// gl_probe draw single|double|readback|keys|end is the probe program itself: a GLUT window,
+// single- or double-buffered, that clears to blue, draws a yellow triangle over its lower-left
+// half and shows it; "readback" is single-buffered and reads a pixel back before it shows the
+// picture; "keys" is a larger single-buffered window that turns to the next colour at each key
+// press; "end" is single-buffered and exits as soon as it has shown its first picture.
 #include "capabilities.h"
 #include "driver.h"
 
 #include <GL/glut.h>
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -25,6 +31,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,7 +41,7 @@ const int kKeysSize = 500;    // the "keys" window: as large as the programs', w
 
 // ---- the probe program
 
-bool singleBuffered = true, readsBack = false, countsKeys = false;
+bool singleBuffered = true, readsBack = false, countsKeys = false, endsAtOnce = false;
 bool printed = false;
 int keysSeen = 0;
 
@@ -74,6 +81,8 @@ void display(void)
         glFlush();
     else
         glutSwapBuffers();
+    if (endsAtOnce)
+        exit(0);
 }
 
 void reshape(int w, int h) { glViewport(0, 0, w, h); }
@@ -93,6 +102,7 @@ int draw(int argc, char **argv, const std::string &mode)
     singleBuffered = mode != "double";
     readsBack = mode == "readback";
     countsKeys = mode == "keys";
+    endsAtOnce = mode == "end";
     glutInit(&argc, argv);
     glutInitDisplayMode((singleBuffered ? GLUT_SINGLE : GLUT_DOUBLE) | GLUT_RGB);
     glutInitWindowSize(countsKeys ? kKeysSize : kProbeSize, countsKeys ? kKeysSize : kProbeSize);
@@ -153,8 +163,8 @@ demo::Capability readback(std::string *renderer)
         c = {false, "a single-buffered window that reads its picture back loses it: " + wrongPicture(img)};
     app.escape();
     app.waitExit();
-    if (!app.errors().empty() && c.present)
-        c = {false, "the single-buffered probe wrote to standard error: " + app.errors()};
+    if (!app.ownErrors().empty() && c.present)
+        c = {false, "the single-buffered probe wrote to standard error: " + app.ownErrors()};
     return c;
 }
 
@@ -177,14 +187,14 @@ std::string storm(const char *mode, double seconds, unsigned seed)
     if (app.alive())
         app.resize(kProbeSize, kProbeSize);
     if (!app.alive())
-        return where + app.waitExit().describe() + (app.errors().empty() ? "" : ": " + app.errors());
+        return where + app.waitExit().describe() + (app.ownErrors().empty() ? "" : ": " + app.ownErrors());
     std::string wrong = wrongPicture(app.settled());
     if (!wrong.empty())
         return where + "shows the wrong picture: " + wrong;
     app.escape();
     app.waitExit();
-    if (!app.errors().empty())
-        return where + "wrote to standard error: " + app.errors();
+    if (!app.ownErrors().empty())
+        return where + "wrote to standard error: " + app.ownErrors();
     return "";
 }
 
@@ -229,9 +239,40 @@ demo::Capability inputs()
     }
     app.escape();
     app.waitExit();
-    if (!app.errors().empty())
-        return {false, "the key-counting probe wrote to standard error: " + app.errors()};
+    if (!app.ownErrors().empty())
+        return {false, "the key-counting probe wrote to standard error: " + app.ownErrors()};
     return {};
+}
+
+// Starts the "end" window a few times; each must exit with status 0. What it writes to standard
+// error goes to *lines, each line once, addresses as 0x*. On zink every run writes "swapchain
+// killed" (its presentation of the picture finds the window gone); a few runs are enough to
+// see all it says.
+demo::Capability ends(std::vector<std::string> *lines)
+{
+    const int kRuns = 5;
+    std::string said;
+    for (int run = 0; run < kRuns; run++) {
+        demo::App app("gl_probe", probe("end"));
+        demo::Exit e = app.waitExit();
+        if (!(e == demo::exitedWith(0)))
+            return {false, "the probe window that ends as soon as it has drawn " + e.describe() +
+                               (app.errors().empty() ? "" : ": " + app.errors())};
+        std::string err = app.errors();
+        for (size_t at = 0; at < err.size();) {
+            size_t end = err.find('\n', at);
+            std::string line = demo::withoutAddresses(err.substr(at, end == std::string::npos ? end : end - at));
+            at = end == std::string::npos ? err.size() : end + 1;
+            if (std::find(lines->begin(), lines->end(), line) != lines->end())
+                continue;
+            lines->push_back(line);
+            said += (said.empty() ? "\"" : "; \"") + line + "\"";
+        }
+    }
+    if (lines->empty())
+        return {};
+    return {false, "a single-buffered window that ends just after it has drawn writes " + said +
+                       " to standard error"};
 }
 
 } // namespace
@@ -241,17 +282,21 @@ int main(int argc, char **argv)
     if (argc == 3 && strcmp(argv[1], "draw") == 0)
         return draw(argc, argv, argv[2]);
     if (argc != 2) {
-        fprintf(stderr, "usage: gl_probe OUT (or gl_probe draw single|double|readback|keys, the probe program)\n");
+        fprintf(stderr, "usage: gl_probe OUT (or gl_probe draw single|double|readback|keys|end, the probe program)\n");
         return 2;
     }
     demo::setTimeoutReporter([](const std::string &m) { lastProblem = m; });
+    demo::setGLFaultReporter([](const std::string &) {});   // left out of the probe's own checks, silently
     demo::GLCapabilities found;
+    found.ends = ends(&found.endLines);
+    demo::useCapabilities(found);
     found.readback = readback(&found.renderer);
     found.resizes = resizes();
     found.inputs = inputs();
     found.readback.reason = demo::folded(found.readback.reason);
     found.resizes.reason = demo::folded(found.resizes.reason);
     found.inputs.reason = demo::folded(found.inputs.reason);
+    found.ends.reason = demo::folded(found.ends.reason);
     if (found.renderer.empty()) {
         fprintf(stderr, "gl_probe: the probe program did not run: %s\n", found.readback.reason.c_str());
         return 1;
