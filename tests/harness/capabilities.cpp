@@ -195,6 +195,8 @@ std::string summary(const GLCapabilities &c)
     if (!measuredOnThis(c))
         missing += (missing.empty() ? "" : "; ") + std::string("the lessons' figures (measured on llvmpipe)");
     s += missing.empty() ? "everything can be tested" : "cannot test " + missing;
+    if (!c.inputs.present)
+        s += "; other input is sent only once a program is idle";
     if (!c.ends.present)
         s += (c.endLines.empty() ? "; " : "; what it writes itself as a program ends is laid at its door: ") +
              c.ends.reason;

@@ -730,10 +730,17 @@ Size App::windowSize()
     return Size{wa.width, wa.height};
 }
 
+void App::paceInput()
+{
+    if (!glCapabilities().inputs.present && alive())
+        idle();
+}
+
 void App::move(int x, int y)
 {
     if (!findWindow())
         return;
+    paceInput();
     Point o = windowOrigin();
     XTestFakeMotionEvent(dpy(), DefaultScreen(dpy()), o.x + x, o.y + y, CurrentTime);
     XSync(dpy(), False);
@@ -744,6 +751,7 @@ void App::button(int button, bool down, int x, int y)
     move(x, y);
     if (!window_)
         return;
+    paceInput();
     XTestFakeButtonEvent(dpy(), button, down, CurrentTime);
     XSync(dpy(), False);
 }
@@ -782,6 +790,7 @@ void App::key(char c)
     move(s.width / 2, s.height / 2);  // keys go to the window under the pointer
     if (server().shared)              // or, with a window manager, to the focused one
         XSetInputFocus(dpy(), window_, RevertToParent, CurrentTime);
+    paceInput();
     KeySym ks = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : c == '\b' ? XK_BackSpace
               : c == 27 ? XK_Escape : c == ' ' ? XK_space : (KeySym)(unsigned char)c;
     sendKeysym(dpy(), ks);
@@ -810,6 +819,7 @@ void App::requestResize(int w, int h)
 {
     if (!findWindow())
         return;
+    paceInput();
     XResizeWindow(dpy(), window_, w, h);
     XSync(dpy(), False);
 }
@@ -838,6 +848,7 @@ void App::expose()
 {
     if (!findWindow())
         return;
+    paceInput();
     Window target = window_, root, parent, *children = nullptr;
     unsigned int n = 0;
     if (exposeChild_ && XQueryTree(dpy(), window_, &root, &parent, &children, &n) && n > 0)
@@ -852,6 +863,8 @@ void App::fill(Rgb colour, bool expose)
 {
     if (!findWindow())
         return;
+    if (expose)
+        paceInput();
     XSetWindowBackground(dpy(), window_, (unsigned long)colour.r << 16 | colour.g << 8 | colour.b);
     XClearArea(dpy(), window_, 0, 0, 0, 0, expose);
     XSetWindowBackgroundPixmap(dpy(), window_, None);   // as GLUT left it: drawing alone fills it

@@ -163,7 +163,9 @@ public:
     Image waitChange(const Image &before, double seconds = 10);
 
     // Input; positions are window coordinates, (0, 0) at the top-left. X buttons: 1 left,
-    // 2 middle, 3 right, 4 and 5 the wheel. Nothing is sent once the window is gone.
+    // 2 middle, 3 right, 4 and 5 the wheel. Nothing is sent once the window is gone. On a GL
+    // that may leave input sent while a program draws unhandled (capabilities.h), each event
+    // waits until the program is idle; resizes and exposes too.
     void move(int x, int y);
     void press(int button, int x, int y);
     void release(int button, int x, int y);
@@ -204,6 +206,10 @@ private:
     pid_t programPid();   // the program itself, behind a launcher too; -1 while not found
     void timedOut(const std::string &what, double seconds, Image *img = nullptr);
     void markEnd();   // where standard error stood when the program was asked to end
+    // On a GL that may leave input sent while a program draws unhandled until the next event
+    // (the GL probe of this run found it), input waits until the program is idle: what is
+    // sent then reaches it.
+    void paceInput();
 
     std::string name_, title_;
     bool exposeChild_ = false;

@@ -322,6 +322,7 @@ TEST(MaskedBlend, ASecondRunStartsAgainAndTakesTheSameSteps)
 
 TEST(MaskedBlend, ResetDuringARunRestartsItAndItStillEnds)
 {
+    SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();   // the keys come during the run
     START(app, "masked_blend");
     Image start = app.settled();
     app.key('a');
@@ -334,6 +335,7 @@ TEST(MaskedBlend, ResetDuringARunRestartsItAndItStillEnds)
 
 TEST(MaskedBlend, KeepsItsTitleAndEscEndsARun)
 {
+    SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();   // Esc comes during the run
     START(app, "masked_blend", demo::Options{.argv0 = "any name"});  // the title stays fixed
     app.key('a');
     demo::expectCleanEscape(app);   // at once, mid-run
