@@ -256,7 +256,7 @@ demo::Capability ends(std::vector<std::string> *lines)
         demo::App app("gl_probe", probe("end"));
         demo::Exit e = app.waitExit();
         if (!(e == demo::exitedWith(0)))
-            return {false, "the probe window that ends as soon as it has drawn " + e.describe() +
+            return {false, "the probe window that ends as soon as it has drawn: " + e.describe() +
                                (app.errors().empty() ? "" : ": " + app.errors())};
         std::string err = app.errors();
         for (size_t at = 0; at < err.size();) {
