@@ -1,5 +1,6 @@
 #include "capabilities.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,25 +10,20 @@ namespace demo {
 
 namespace {
 
-const char *const kFields[] = {"readback", "resizes", "inputs", "ends"};
+// The capabilities' lines in the file, in order.
+const struct {
+    const char *name;
+    Capability GLCapabilities::*member;
+} kFields[] = {{"readback", &GLCapabilities::readback},
+               {"resizes", &GLCapabilities::resizes},
+               {"inputs", &GLCapabilities::inputs},
+               {"ends", &GLCapabilities::ends}};
 
-Capability GLCapabilities::*field(const std::string &name)
-{
-    return name == "readback" ? &GLCapabilities::readback
-           : name == "resizes" ? &GLCapabilities::resizes
-           : name == "inputs"  ? &GLCapabilities::inputs
-                               : &GLCapabilities::ends;
-}
-
-std::string path()
-{
-    const char *p = getenv("DEMO_GL_CAPABILITIES");
-#ifdef DEMO_DEFAULT_GL_CAPABILITIES
-    if (!p || !*p)
-        p = DEMO_DEFAULT_GL_CAPABILITIES;
+#ifndef DEMO_DEFAULT_GL_CAPABILITIES
+#define DEMO_DEFAULT_GL_CAPABILITIES "gl-capabilities.txt"
 #endif
-    return p && *p ? p : "gl-capabilities.txt";
-}
+
+std::string path() { return setting("DEMO_GL_CAPABILITIES", DEMO_DEFAULT_GL_CAPABILITIES); }
 
 // gl-faults.txt in the folder of `capabilities`.
 std::string faultsPath(const std::string &capabilities)
@@ -63,9 +59,9 @@ bool writeCapabilities(const std::string &file, const GLCapabilities &c)
     std::ofstream out(file);
     out << "# " << summary(c) << "\n";
     out << "renderer " << c.renderer << "\n";
-    for (const char *name : kFields) {
-        const Capability &cap = c.*field(name);
-        out << name << (cap.present ? " yes" : " no " + cap.reason) << "\n";
+    for (const auto &f : kFields) {
+        const Capability &cap = c.*f.member;
+        out << f.name << (cap.present ? " yes" : " no " + cap.reason) << "\n";
     }
     for (const std::string &line : c.endLines)
         out << "end-line " << line << "\n";
@@ -92,11 +88,13 @@ const GLCapabilities &glCapabilities(bool *found)
                 there = true;
             } else if (key == "end-line") {
                 c.endLines.push_back(rest);
-            } else if (key == "readback" || key == "resizes" || key == "inputs" || key == "ends") {
-                Capability &cap = c.*field(key);
-                cap.present = rest == "yes";
-                cap.reason = rest.rfind("no ", 0) == 0 ? rest.substr(3) : rest;
             }
+            for (const auto &f : kFields)
+                if (key == f.name) {
+                    Capability &cap = c.*f.member;
+                    cap.present = rest == "yes";
+                    cap.reason = rest.rfind("no ", 0) == 0 ? rest.substr(3) : rest;
+                }
         }
     }
     if (found)
@@ -129,24 +127,34 @@ std::string withoutAddresses(const std::string &line)
     return s;
 }
 
-std::string endLinesOfTheGL(const GLCapabilities &c, const std::string &written)
+std::vector<std::string> linesWithoutAddresses(const std::string &text)
 {
-    if (written.empty() || written.back() != '\n' || c.endLines.empty())
-        return "";
-    std::string lines;
-    size_t at = 0;
-    while (at < written.size()) {
-        size_t end = written.find('\n', at);
-        std::string line = withoutAddresses(written.substr(at, end - at));
-        bool known = false;
-        for (const std::string &l : c.endLines)
-            known = known || l == line;
-        if (!known)
-            return "";
-        lines += (lines.empty() ? "\"" : "; \"") + line + "\"";
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(withoutAddresses(text.substr(at, end - at)));
         at = end + 1;
     }
-    return "standard error as it ended held only " + lines + ", which " + c.renderer +
+    return lines;
+}
+
+std::string quoted(const std::vector<std::string> &lines)
+{
+    std::string s;
+    for (const std::string &line : lines)
+        s += (s.empty() ? "\"" : "; \"") + line + "\"";
+    return s;
+}
+
+std::string endLinesOfTheGL(const GLCapabilities &c, const std::string &written)
+{
+    if (written.empty() || written.back() != '\n')
+        return "";
+    std::vector<std::string> lines = linesWithoutAddresses(written);
+    for (const std::string &line : lines)
+        if (std::find(c.endLines.begin(), c.endLines.end(), line) == c.endLines.end())
+            return "";
+    return "standard error as it ended held only " + quoted(lines) + ", which " + c.renderer +
            " also wrote as the GL probe's own single-buffered window ended just after drawing";
 }
 

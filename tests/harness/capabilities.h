@@ -48,6 +48,10 @@ void useCapabilities(const GLCapabilities &c);
 // The line with every address (0x and hex digits) written 0x*, so that the same message from
 // another run reads the same.
 std::string withoutAddresses(const std::string &line);
+// Each line of `text`, without its line end (a last one without an end too), written so.
+std::vector<std::string> linesWithoutAddresses(const std::string &text);
+// The lines, each in double quotes, joined by "; ".
+std::string quoted(const std::vector<std::string> &lines);
 // Why `written`, what a program wrote to standard error as it ended, is the GL's doing: it is
 // one or more whole lines, each one that the probe's window wrote as it ended. Empty where it
 // is not.

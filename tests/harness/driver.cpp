@@ -1,5 +1,6 @@
 #include "driver.h"
 #include "capabilities.h"
+#include "programs.h"
 
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
@@ -9,8 +10,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -43,6 +43,9 @@ double now()
 }
 
 double deadline(double seconds) { return now() + seconds; }
+
+// What is left until the deadline for a wait that follows another, but at least a second.
+double leftUntil(double end) { return std::max(1.0, end - now()); }
 
 void pause(int ms)
 {
@@ -226,18 +229,27 @@ long procField(const std::string &path, const std::string &key)
     return value;
 }
 
+// The entries of a /proc folder that are numbers: processes, a process's threads (task/) or its
+// descriptors (fd/).
+std::vector<int> numberedEntries(const std::string &dir)
+{
+    std::vector<int> numbers;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (isdigit((unsigned char)e->d_name[0]))
+                numbers.push_back(atoi(e->d_name));
+        closedir(d);
+    }
+    return numbers;
+}
+
 // The threads of the process, the main thread first.
 std::vector<pid_t> threads(pid_t pid)
 {
     std::vector<pid_t> tids = {pid};
-    if (DIR *d = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
-        while (dirent *e = readdir(d)) {
-            pid_t tid = (pid_t)atoi(e->d_name);
-            if (tid > 0 && tid != pid)
-                tids.push_back(tid);
-        }
-        closedir(d);
-    }
+    for (int tid : numberedEntries("/proc/" + std::to_string(pid) + "/task"))
+        if (tid != pid)
+            tids.push_back(tid);
     return tids;
 }
 
@@ -294,17 +306,7 @@ std::string descriptor(pid_t pid, int fd)
 }
 
 // The open descriptors of the process.
-std::vector<int> descriptors(pid_t pid)
-{
-    std::vector<int> fds;
-    if (DIR *d = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.')
-                fds.push_back(atoi(e->d_name));
-        closedir(d);
-    }
-    return fds;
-}
+std::vector<int> descriptors(pid_t pid) { return numberedEntries("/proc/" + std::to_string(pid) + "/fd"); }
 
 // The state of a program as its main thread shows it.
 enum class Activity { Busy, Waiting, Unknown };
@@ -361,8 +363,7 @@ Activity activity(pid_t pid)
 // The parent of process `pid`, from /proc; -1 when it cannot be read.
 pid_t parentOf(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     size_t close = stat.rfind(')');   // the command name may hold spaces and parentheses
     int parent = -1;
     if (close == std::string::npos || sscanf(stat.c_str() + close + 1, " %*c %d", &parent) != 1)
@@ -378,14 +379,7 @@ pid_t descendantRunning(pid_t ancestor, const std::string &executable)
     char want[4096];
     if (!realpath(executable.c_str(), want))
         return -1;
-    pid_t found = -1;
-    DIR *proc = opendir("/proc");
-    if (!proc)
-        return -1;
-    while (dirent *e = readdir(proc)) {
-        pid_t pid = (pid_t)atoi(e->d_name);
-        if (pid <= 0)
-            continue;
+    for (pid_t pid : numberedEntries("/proc")) {
         char exe[4096];
         ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
         if (n <= 0 || (exe[n] = 0, strcmp(exe, want) != 0))
@@ -393,13 +387,10 @@ pid_t descendantRunning(pid_t ancestor, const std::string &executable)
         pid_t up = pid;
         while (up > 1 && up != ancestor)
             up = parentOf(up);
-        if (up == ancestor) {
-            found = pid;
-            break;
-        }
+        if (up == ancestor)
+            return pid;
     }
-    closedir(proc);
-    return found;
+    return -1;
 }
 
 } // namespace
@@ -431,15 +422,11 @@ std::string displayName() { return server().name; }
 
 void useDisplay(const std::string &name) { chosenDisplay() = name; }
 
-std::string programPath(const std::string &name)
-{
-    const char *dir = getenv("DEMO_BIN_DIR");
-#ifdef DEMO_DEFAULT_BIN_DIR
-    if (!dir || !*dir)
-        dir = DEMO_DEFAULT_BIN_DIR;
+#ifndef DEMO_DEFAULT_BIN_DIR
+#define DEMO_DEFAULT_BIN_DIR "."
 #endif
-    return std::string(dir && *dir ? dir : ".") + "/" + name;
-}
+
+std::string programPath(const std::string &name) { return setting("DEMO_BIN_DIR", DEMO_DEFAULT_BIN_DIR) + "/" + name; }
 
 App::App(const std::string &name, Options opts) : name_(name)
 {
@@ -582,8 +569,7 @@ bool App::shown(double seconds)
         }
         pause(5);
     }
-    double left = end - now();
-    return idle(left > 1 ? left : 1);
+    return idle(leftUntil(end));
 }
 
 bool App::ready(double seconds)
@@ -591,9 +577,8 @@ bool App::ready(double seconds)
     auto end = deadline(seconds);
     if (!shown(seconds))
         return false;
-    double left = end - now();
     Image img = waitPicture([](const Image &i) { return !i.allBlack(); }, "a picture that is not all black",
-                            left > 1 ? left : 1);
+                            leftUntil(end));
     return img.problem.empty() && !img.empty();
 }
 
@@ -691,8 +676,7 @@ Image App::waitPicture(const std::function<bool(const Image &)> &pred, const std
     for (;;) {
         Image img = capture();
         if (!img.empty() && pred(img)) {
-            double left = end - now();
-            img = settled(left > 1 ? left : 1);
+            img = settled(leftUntil(end));
             if (pred(img) || !img.problem.empty())
                 return img;
         }

@@ -123,15 +123,17 @@ std::vector<Program> readTable()
 
 } // namespace
 
-std::string sourceDir()
+std::string setting(const char *name, const char *otherwise)
 {
-    const char *dir = getenv("DEMO_SOURCE_DIR");
-#ifdef DEMO_DEFAULT_SOURCE_DIR
-    if (!dir || !*dir)
-        dir = DEMO_DEFAULT_SOURCE_DIR;
-#endif
-    return dir && *dir ? dir : ".";
+    const char *value = getenv(name);
+    return value && *value ? value : otherwise;
 }
+
+#ifndef DEMO_DEFAULT_SOURCE_DIR
+#define DEMO_DEFAULT_SOURCE_DIR "."
+#endif
+
+std::string sourceDir() { return setting("DEMO_SOURCE_DIR", DEMO_DEFAULT_SOURCE_DIR); }
 
 std::string readFile(const std::string &path)
 {

@@ -251,27 +251,19 @@ demo::Capability inputs()
 demo::Capability ends(std::vector<std::string> *lines)
 {
     const int kRuns = 5;
-    std::string said;
     for (int run = 0; run < kRuns; run++) {
         demo::App app("gl_probe", probe("end"));
         demo::Exit e = app.waitExit();
         if (!(e == demo::exitedWith(0)))
             return {false, "the probe window that ends as soon as it has drawn: " + e.describe() +
                                (app.errors().empty() ? "" : ": " + app.errors())};
-        std::string err = app.errors();
-        for (size_t at = 0; at < err.size();) {
-            size_t end = err.find('\n', at);
-            std::string line = demo::withoutAddresses(err.substr(at, end == std::string::npos ? end : end - at));
-            at = end == std::string::npos ? err.size() : end + 1;
-            if (std::find(lines->begin(), lines->end(), line) != lines->end())
-                continue;
-            lines->push_back(line);
-            said += (said.empty() ? "\"" : "; \"") + line + "\"";
-        }
+        for (const std::string &line : demo::linesWithoutAddresses(app.errors()))
+            if (std::find(lines->begin(), lines->end(), line) == lines->end())
+                lines->push_back(line);
     }
     if (lines->empty())
         return {};
-    return {false, "a single-buffered window that ends just after it has drawn writes " + said +
+    return {false, "a single-buffered window that ends just after it has drawn writes " + demo::quoted(*lines) +
                        " to standard error"};
 }
 

@@ -1,7 +1,7 @@
 #include "webp.h"
+#include "programs.h"
 
 #include <fstream>
-#include <iterator>
 #include <webp/demux.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -57,8 +57,7 @@ bool saveWebp(const std::string &path, const std::vector<Image> &frames, int ms)
 Animated loadWebp(const std::string &path)
 {
     Animated a;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = readFile(path);
     WebPData data = {(const uint8_t *)bytes.data(), bytes.size()};
     WebPAnimDecoderOptions options;
     if (bytes.empty() || !WebPAnimDecoderOptionsInit(&options))
