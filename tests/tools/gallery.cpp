@@ -8,13 +8,36 @@
 #include <cmath>
 #include <dirent.h>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace demo {
 
 const char *const kTableBegin = "<!-- program table: written by ./demos gallery from programs.txt -->";
 const char *const kTableEnd = "<!-- end of program table -->";
+
+namespace {
+
+// Waits for the program's first picture; none is a problem.
+bool started(App &app, const std::string &what, std::string *problem)
+{
+    if (app.ready())
+        return true;
+    *problem += what + ": showed no picture: " + app.errors() + "\n";
+    return false;
+}
+
+// Ends a run with Esc; anything but a clean exit is a problem.
+void finish(App &app, const std::string &what, std::string *problem)
+{
+    app.escape();
+    Exit e = app.waitExit();
+    if (!(e == exitedWith(0)))
+        *problem += what + ": Esc: " + e.describe() + "\n";
+    if (!app.ownErrors().empty())
+        *problem += what + ": wrote to standard error: " + app.ownErrors() + "\n";
+}
+
+} // namespace
 
 std::vector<Shot> shoot(const Program &program, Options opts, std::string *problem)
 {
@@ -27,10 +50,8 @@ std::vector<Shot> shoot(const Program &program, Options opts, std::string *probl
     if (opts.title.empty())
         opts.title = program.title;
     App app(program.name, opts);
-    if (!app.ready()) {
-        fail("showed no picture: " + app.errors());
+    if (!started(app, program.name, problem))
         return shots;
-    }
     Image last = app.settled();
     size_t printed = 0;   // the first picture's report includes what was printed at start-up
     for (const Picture &p : program.pictures) {
@@ -42,12 +63,7 @@ std::vector<Shot> shoot(const Program &program, Options opts, std::string *probl
         printed = out.size();
         last = img;
     }
-    app.escape();
-    Exit e = app.waitExit();
-    if (!(e == exitedWith(0)))
-        fail("Esc: " + e.describe());
-    if (!app.ownErrors().empty())
-        fail("wrote to standard error: " + app.ownErrors());
+    finish(app, program.name, problem);
     return shots;
 }
 
@@ -166,28 +182,11 @@ struct Tap {
     }
 };
 
-// Ends a run with Esc; anything but a clean exit is a problem.
-void finish(App &app, const std::string &what, std::string *problem)
-{
-    app.escape();
-    Exit e = app.waitExit();
-    if (!(e == exitedWith(0)))
-        *problem += what + ": Esc: " + e.describe() + "\n";
-    if (!app.ownErrors().empty())
-        *problem += what + ": wrote to standard error: " + app.ownErrors() + "\n";
-}
-
 // "N x ACTION" stands for the action N times.
 std::vector<std::string> expandSteps(const std::string &actions)
 {
     std::vector<std::string> steps;
-    std::istringstream in(actions);
-    std::string item;
-    while (std::getline(in, item, ';')) {
-        size_t a = item.find_first_not_of(' '), b = item.find_last_not_of(' ');
-        if (a == std::string::npos)
-            continue;
-        item = item.substr(a, b - a + 1);
+    for (std::string item : splitActions(actions)) {
         int n = 1;
         size_t x = item.find(" x ");
         if (x != std::string::npos && item.find_first_not_of("0123456789") == x) {
@@ -205,10 +204,8 @@ std::vector<Image> steppedFrames(const Program &program, const Animation &a, std
     std::vector<Image> frames;
     std::string what = program.name + "-" + a.name;
     App app(program.name, Options{.title = program.title});
-    if (!app.ready()) {
-        *problem += what + ": showed no picture: " + app.errors() + "\n";
+    if (!started(app, what, problem))
         return frames;
-    }
     Image last = app.settled();
     for (const std::string &step : expandSteps(a.actions)) {
         Image img = step == "start" ? last : act(app, step, last);
@@ -227,10 +224,8 @@ std::vector<Image> drawnFrames(const Program &program, const Animation &a, std::
     std::string what = program.name + "-" + a.name;
     Tap tap;
     App app(program.name, tap.options(Options{.title = program.title}));
-    if (!app.ready()) {
-        *problem += what + ": showed no picture: " + app.errors() + "\n";
+    if (!started(app, what, problem))
         return frames;
-    }
     Image before = app.settled();
     size_t drawn = tap.files("swap").size();
     perform(app, a.actions);
@@ -268,10 +263,8 @@ Passes accumulationPasses(const Program &program, std::string *problem)
     Passes p;
     Tap tap;
     App app(program.name, tap.options(Options{.title = program.title, .env = {"DEMO_ACCUM=memory"}}));
-    if (!app.ready()) {
-        *problem += program.name + ": showed no picture: " + app.errors() + "\n";
+    if (!started(app, program.name, problem))
         return p;
-    }
     if (tap.await("read", JITTER_PASSES)) {
         std::vector<std::string> reads = tap.files("read");
         for (int k = 0; k < JITTER_PASSES; k++)
