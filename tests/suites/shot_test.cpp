@@ -151,7 +151,6 @@ TEST(Shot, HereLeavesTheWindowOpenUntilEsc)
     shot.click(1, 83, 16);   // the user's own press: its report comes through
     EXPECT_TRUE(shot.waitOutput([&](const std::string &o) { return o.find("names are 2 2", before) != std::string::npos; }))
         << shot.output();
-    shot.settled();   // the redraw after the press done: Esc is not sent into the middle of it
     demo::expectCleanEscape(shot);
 }
 

@@ -67,8 +67,6 @@ demo::Image perform(demo::App &app, const demo::Program &p, const std::string &s
     return img.problem.empty() ? img : app.settled();
 }
 
-} // namespace
-
 // The actions' problem on standard error; false when there is one.
 bool wellFormed(const std::string &actions)
 {
@@ -77,6 +75,8 @@ bool wellFormed(const std::string &actions)
         fprintf(stderr, "demo_shot: %s\n", problem.c_str());
     return problem.empty();
 }
+
+} // namespace
 
 int main(int argc, char **argv)
 {
