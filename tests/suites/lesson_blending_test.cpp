@@ -92,12 +92,7 @@ Image drawInProcess(int w, int h, void (*init)(), void (*change)(), void (*resha
 
 void unchanged() {}
 
-// "(r, g, b)", the way the lessons write a colour.
-std::string said(Rgb c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
+// "(x, y)", the way the lessons write a pixel (and demo::str a colour, "(r, g, b)").
 std::string said(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 // ---- blend_order
@@ -130,7 +125,7 @@ TEST(BlendOrderLesson, OverlapColoursAreTheBlendEquationWorkedTwice)
     for (const Case &c : cases) {
         // The program's 8-bit result is the equation's, level for level.
         EXPECT_TRUE(demo::colourAt(c.img, c.x, c.y, c.want, demo::kExact));
-        EXPECT_LESSON_SAYS("blend_order", said(c.want));
+        EXPECT_LESSON_SAYS("blend_order", demo::str(c.want));
     }
     EXPECT_LESSON_SAYS("blend_order", "pixel " + said(100, 100));
     EXPECT_LESSON_SAYS("blend_order", "pixel " + said(40, 100));
@@ -161,7 +156,7 @@ TEST(BlendOrderLesson, TheExperimentsColours)
                               std::tuple{40, 100, Rgb{255, 255, 0}},
                               std::tuple{160, 100, Rgb{0, 255, 255}}}) {
         EXPECT_TRUE(demo::colourAt(add, x, y, want, demo::kExact));
-        EXPECT_LESSON_SAYS("blend_order", said(want));
+        EXPECT_LESSON_SAYS("blend_order", demo::str(want));
     }
 
     // opaque: both alphas 1.0, so src * 1 + dst * 0: the same as no blending at all.
@@ -202,8 +197,8 @@ TEST(SmoothLinesLesson, QuotesTheReportAndTheEdgeColours)
     EXPECT_TRUE(demo::colourAt(smooth, edgeX, edgeY, Rgb{0, 149, 0}, demo::kExact));
     EXPECT_TRUE(demo::colourAt(smooth, crossX, crossY, Rgb{0, 106, 149}, demo::kExact));
     EXPECT_EQ(cross.g + cross.b, 255) << "the blue's share and the green's left add up to all";
-    EXPECT_LESSON_SAYS("smooth_lines", "pixel " + said(edgeX, edgeY) + " is " + said(edge));
-    EXPECT_LESSON_SAYS("smooth_lines", "pixel " + said(crossX, crossY) + " is " + said(cross));
+    EXPECT_LESSON_SAYS("smooth_lines", "pixel " + said(edgeX, edgeY) + " is " + demo::str(edge));
+    EXPECT_LESSON_SAYS("smooth_lines", "pixel " + said(crossX, crossY) + " is " + demo::str(cross));
     EXPECT_LESSON_SAYS("smooth_lines", "149 / 255 = " + std::to_string(149 / 255.0).substr(0, 4));
     EXPECT_LESSON_SAYS("smooth_lines", "255 - 149 = 106");
 
@@ -252,7 +247,7 @@ TEST(MaskedBlendLesson, TheCubeAddsSixtyPercentOfItsLightPerFace)
     EXPECT_EQ(both.g, 255) << "green clamps";
     for (auto [what, c] : {std::pair{"at start", sphere}, std::pair{"at the end", both},
                            std::pair{"cube alone", cube}})
-        EXPECT_LESSON_SAYS("masked_blend", said(c)) << what;
+        EXPECT_LESSON_SAYS("masked_blend", demo::str(c)) << what;
     EXPECT_LESSON_SAYS("masked_blend", "pixel " + said(265, 240));
     EXPECT_LESSON_SAYS("masked_blend", "pixel " + said(320, 200));
     EXPECT_LESSON_SAYS("masked_blend", "189 + 12 = 201");
@@ -301,7 +296,7 @@ TEST(MaskedBlendLesson, WithDepthWritesTheCubeKeepsOneFaceWhereTheNearOneCameFir
     depthMaskObeyed = true;
     EXPECT_TRUE(demo::colourAt(writes, 320, 200, Rgb{6, 151, 151}, demo::kTolerance));
     EXPECT_EQ(writes.at(320, 200).r, plain.at(320, 200).r / 2) << "one face of the two";
-    EXPECT_LESSON_SAYS("masked_blend", said(writes.at(320, 200)));
+    EXPECT_LESSON_SAYS("masked_blend", demo::str(writes.at(320, 200)));
     // Nowhere brighter, and the sphere untouched at start.
     int brighter = 0;
     for (size_t i = 0; i < plain.pixels.size(); i++) {
@@ -351,7 +346,7 @@ TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceAndTheOutlineStays)
     EXPECT_EQ(n.pixels, s.pixels) << "the same outline";
     EXPECT_EQ(t.pixels, s.pixels) << "the same outline";
     for (const Mean &m : {s, n, t})
-        EXPECT_LESSON_SAYS("smooth_cube", said(m.colour));
+        EXPECT_LESSON_SAYS("smooth_cube", demo::str(m.colour));
     EXPECT_LESSON_SAYS("smooth_cube", "3676 pixels");
 
     // The far x1 face at start, and the other far faces without culling, reach different

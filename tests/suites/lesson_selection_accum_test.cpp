@@ -549,10 +549,9 @@ TEST(JitterPerspLesson, AccumulationReturnAgainstTheMeanOfTheEightPasses)
     if (version.find("Mesa 22.3") != std::string::npos) {
         size_t p = buffer.at;
         int x = (int)(p / 3 % 250), y = 249 - (int)(p / 3 / 250);
-        std::string got = "(" + std::to_string(real[p]) + ", " + std::to_string(real[p + 1]) + ", " +
-                          std::to_string(real[p + 2]) + ")";
-        std::string want = "(" + std::to_string(std::lround(mean[p])) + ", " +
-                           std::to_string(std::lround(mean[p + 1])) + ", " + std::to_string(std::lround(mean[p + 2])) + ")";
+        std::string got = demo::str(demo::Rgb{real[p], real[p + 1], real[p + 2]});
+        std::string want = demo::str(demo::Rgb{(int)std::lround(mean[p]), (int)std::lround(mean[p + 1]),
+                                         (int)std::lround(mean[p + 2])});
         EXPECT_LESSON_SAYS("jitter_persp", "off by up to " + std::to_string(buffer.levels) + " levels");
         EXPECT_LESSON_SAYS("jitter_persp", "at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                                                ") it returns " + got + " where the mean of the eight passes is " + want);

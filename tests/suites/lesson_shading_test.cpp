@@ -26,11 +26,6 @@ std::string coord(double v)
     return buf;
 }
 
-std::string colour(Rgb c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
 // The picture that a gallery line of programs.txt leads to from `before`.
 Image galleryState(App &app, const std::string &name, const std::string &state, const Image &before)
 {
@@ -122,7 +117,7 @@ TEST(MaterialMouseLesson, TheWorkedPixelIsTheProgramsCentrePixel)
         Rgb sum = demo::rgb(p.channel(c.diffuse[0]), p.channel(c.diffuse[1]), p.channel(c.diffuse[2]));
         EXPECT_TRUE(demo::colourAt(img, 250, 250, sum)) << "the lighting sum";
         EXPECT_TRUE(demo::colourAt(img, 250, 250, c.said, demo::kExact)) << "the lesson's figure";
-        EXPECT_LESSON_SAYS("material_mouse", c.phrase + colour(c.said));
+        EXPECT_LESSON_SAYS("material_mouse", c.phrase + demo::str(c.said));
     }
     EXPECT_LESSON_SAYS("material_mouse", "Red reaches 0 at the fifth left press");
     EXPECT_LESSON_SAYS("material_mouse", "not (0, 97, 97)");
@@ -302,8 +297,8 @@ TEST(ShadedTriangleLesson, TheCentroidIsAThirdOfEachCorner)
     const Rgb said{85, 85, 85};
     EXPECT_TRUE(demo::colourAt(img, px, py, said, demo::kExact)) << "the lesson's figure";
     EXPECT_LESSON_SAYS("shaded_triangle", "each channel is 255 / 3 = " + std::to_string(said.r));
-    EXPECT_LESSON_SAYS("shaded_triangle", "the program shows " + colour(said) + " there");
-    EXPECT_LESSON_SAYS("shaded_triangle", "the centroid is " + colour(said) + " on Mesa 22.3 and on Mesa 25 alike");
+    EXPECT_LESSON_SAYS("shaded_triangle", "the program shows " + demo::str(said) + " there");
+    EXPECT_LESSON_SAYS("shaded_triangle", "the centroid is " + demo::str(said) + " on Mesa 22.3 and on Mesa 25 alike");
 }
 
 } // namespace
