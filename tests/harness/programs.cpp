@@ -2,9 +2,11 @@
 
 #include "driver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 
@@ -141,6 +143,22 @@ std::string readFile(const std::string &path)
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+std::vector<std::string> filesIn(const std::string &dir, const std::string &suffix)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != ".." && n.size() > suffix.size() &&
+                n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+                names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string folded(const std::string &text)

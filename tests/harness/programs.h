@@ -74,6 +74,10 @@ std::string sourceDir();
 // The whole text of a file; empty when it cannot be read.
 std::string readFile(const std::string &path);
 
+// The names of the files in `dir` that end in `suffix` (and are longer), sorted; every name
+// but . and .. for an empty suffix.
+std::vector<std::string> filesIn(const std::string &dir, const std::string &suffix);
+
 // Text on one line: each run of white space (line ends too) a single space, none at the ends;
 // as the lessons are read, and as a report of several lines is given in one.
 std::string folded(const std::string &text);

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <set>
@@ -321,14 +320,8 @@ std::set<std::string> patches()
     std::set<std::string> found;
     std::string root = demo::sourceDir() + "/experiments";
     for (const std::string &name : demo::programNames())
-        if (DIR *d = opendir((root + "/" + name).c_str())) {
-            while (dirent *e = readdir(d)) {
-                std::string f = e->d_name;
-                if (f.size() > 6 && f.compare(f.size() - 6, 6, ".patch") == 0)
-                    found.insert(name + " " + f.substr(0, f.size() - 6));
-            }
-            closedir(d);
-        }
+        for (const std::string &f : demo::filesIn(root + "/" + name, ".patch"))
+            found.insert(name + " " + f.substr(0, f.size() - 6));
     return found;
 }
 

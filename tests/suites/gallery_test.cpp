@@ -5,7 +5,6 @@
 #include "gallery.h"
 #include "webp.h"
 
-#include <dirent.h>
 #include <fstream>
 #include <set>
 
@@ -175,20 +174,6 @@ TEST(Readme, ProgramTableIsTheOneProgramsTxtGives)
     EXPECT_EQ(table, demo::readmeProgramTable()) << "./demos gallery rewrites the table";
 }
 
-std::set<std::string> filesIn(const std::string &dir, const std::string &suffix)
-{
-    std::set<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
-                names.insert(n);
-        }
-        closedir(d);
-    }
-    return names;
-}
-
 // Every program source is in the table and every table entry has its source and its pictures;
 // the gallery holds no picture or animation that the table does not name.
 TEST(ProgramTable, AgreesWithTheSourcesAndTheGallery)
@@ -214,11 +199,11 @@ TEST(ProgramTable, AgreesWithTheSourcesAndTheGallery)
                 << "programs.txt: " << p.name << "'s thumbnail " << p.thumbnail << " is none of its pictures";
     }
     for (const char *folder : {"selection", "accum", "blending", "shading"})
-        for (const std::string &f : filesIn(demo::sourceDir() + "/" + folder, ".cpp"))
+        for (const std::string &f : demo::filesIn(demo::sourceDir() + "/" + folder, ".cpp"))
             EXPECT_TRUE(shared.count(f) || listed.count(std::string(folder) + "/" + f))
                 << folder << "/" << f << " is not in programs.txt";
     for (const char *kind : {".png", ".webp"})
-        for (const std::string &f : filesIn(demo::sourceDir() + "/docs/gallery", kind))
+        for (const std::string &f : demo::filesIn(demo::sourceDir() + "/docs/gallery", kind))
             EXPECT_TRUE(pictures.count(f)) << "docs/gallery/" << f << " is no picture of programs.txt";
 }
 

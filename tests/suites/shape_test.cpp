@@ -45,9 +45,10 @@ const std::map<std::string, Leeway> kLeeway = {
     {"shaded_triangle", {0, 1}},
 };
 
-// `part` appears in `whole` at (x, y) as the leeway allows.
-::testing::AssertionResult showsAt(const Image &whole, const Image &part, int x, int y, Leeway leeway)
+// `part` appears in `whole` at (x, y) as the program's leeway allows.
+::testing::AssertionResult showsAt(const Image &whole, const Image &part, int x, int y, const std::string &program)
 {
+    Leeway leeway = kLeeway.count(program) ? kLeeway.at(program) : kEdgesOnly;
     if (x < 0 || y < 0 || x + part.width > whole.width || y + part.height > whole.height)
         return demo::containsAt(whole, part, x, y);   // says why it cannot hold it
     return demo::resembles(whole.crop(x, y, part.width, part.height), part, leeway.allowed, leeway.tolerance);
@@ -80,8 +81,7 @@ TEST_P(Shapes, StartPictureKeepsItsShapeAndTheRestIsEmpty)
     Image shaped = app.settled();
     ASSERT_EQ(shaped.width, w);
     ASSERT_EQ(shaped.height, h);
-    auto leeway = kLeeway.count(c.program) ? kLeeway.at(c.program) : kEdgesOnly;
-    EXPECT_TRUE(showsAt(shaped, square, x, y, leeway));
+    EXPECT_TRUE(showsAt(shaped, square, x, y, c.program));
     int lit = 0;
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++) {
@@ -124,8 +124,7 @@ TEST_P(TallCrops, TallerWindowShowsTheMiddleOfTheSquareOneOfItsHeight)
     Image tall = app.settled();
     ASSERT_EQ(tall.width, start.width);
     ASSERT_EQ(tall.height, h);
-    auto leeway = kLeeway.count(c.program) ? kLeeway.at(c.program) : kEdgesOnly;
-    EXPECT_TRUE(showsAt(square, tall, (h - start.width) / 2, 0, leeway));
+    EXPECT_TRUE(showsAt(square, tall, (h - start.width) / 2, 0, c.program));
 }
 
 std::vector<ShapeCase> tallCases()

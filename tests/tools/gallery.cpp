@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <dirent.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -110,7 +109,7 @@ struct Tap {
     }
     ~Tap()
     {
-        for (const std::string &f : files(""))
+        for (const std::string &f : filesIn(dir, ""))
             unlink((dir + "/" + f).c_str());
         rmdir(dir.c_str());
     }
@@ -130,22 +129,7 @@ struct Tap {
     }
 
     // The whole files written so far whose names end in KIND.ppm, in the order written.
-    std::vector<std::string> files(const std::string &kind) const
-    {
-        std::vector<std::string> names;
-        std::string suffix = kind + ".ppm";
-        if (DIR *d = opendir(dir.c_str())) {
-            while (dirent *e = readdir(d)) {
-                std::string n = e->d_name;
-                if (n[0] != '.' && n.size() >= suffix.size() &&
-                    (kind.empty() || n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0))
-                    names.push_back(n);
-            }
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> files(const std::string &kind) const { return filesIn(dir, kind + ".ppm"); }
 
     // Waits until at least n files of the kind are there; false (and reported) when they were not
     // within kTapSeconds.
