@@ -103,7 +103,9 @@ TEST(GLFaults, AProgramKeepsWhatItWroteBeforeItsEndAndAnyLineOfItsOwn)
         EXPECT_EQ(app.ownErrors(), c.kept) << c.name << ", asked again";
         ASSERT_EQ(laid.size(), c.laid ? 1u : 0u) << c.name;
         if (c.laid) {
-            EXPECT_NE(laid[0].find("\"MESA: error: zink: swapchain killed 0x*\""), std::string::npos) << laid[0];
+            EXPECT_EQ(laid[0], "sh: standard error as it ended held only \"MESA: error: zink: swapchain killed 0x*\", "
+                               "which zink (llvmpipe) also wrote as the GL probe's own single-buffered window "
+                               "ended just after drawing");
         }
     }
     demo::setGLFaultReporter(before);
