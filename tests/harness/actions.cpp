@@ -9,6 +9,11 @@ namespace {
 const char *const kForms = "click BUTTON X Y [N], press BUTTON X Y, release BUTTON X Y, keys TEXT, resize W H, "
                            "reshape W H, expose, prints, until X Y R G B";
 
+// The bounds of the numbers: X's buttons (1 to 3, and 4 and 5 for the wheel), and presses of one
+// click, enough for any picture and few enough to take seconds.
+constexpr int kButtons = 5;
+constexpr int kMostPresses = 100;
+
 // The numbers an action word takes: at least `least`, at most `most`; -1 for keys' text.
 struct Form {
     const char *verb;
@@ -112,6 +117,37 @@ void send(App &app, const std::string &action)
     }
 }
 
+std::string range(int least, int most) { return std::to_string(least) + " to " + std::to_string(most); }
+
+// What is out of bounds in a well-formed action's numbers `n`, given the window's size before it
+// (unknown where 0 x 0, and then its points are not checked), which a resize or reshape changes.
+std::string outOfBounds(const std::string &verb, const std::vector<int> &n, Size *window)
+{
+    bool pointed = verb == "click" || verb == "press" || verb == "release";
+    if (pointed && (n[0] < 1 || n[0] > kButtons))
+        return "no button " + std::to_string(n[0]) + "; the buttons are " + range(1, kButtons);
+    if (verb == "click" && n.size() > 3 && (n[3] < 1 || n[3] > kMostPresses))
+        return "cannot press " + std::to_string(n[3]) + " times; a click is pressed " + range(1, kMostPresses) +
+               " times";
+    if (verb == "resize" || verb == "reshape") {
+        if (n[0] < 1 || n[0] > kScreenSize.width || n[1] < 1 || n[1] > kScreenSize.height)
+            return "no window can be " + std::to_string(n[0]) + " x " + std::to_string(n[1]) + "; widths are " +
+                   range(1, kScreenSize.width) + ", heights " + range(1, kScreenSize.height);
+        *window = Size{n[0], n[1]};
+    }
+    if (verb == "until")
+        for (size_t i = 2; i < 5; i++)
+            if (n[i] < 0 || n[i] > 255)
+                return "no level " + std::to_string(n[i]) + "; a channel's levels are " + range(0, 255);
+    bool point = pointed || verb == "until";
+    int x = verb == "until" ? n[0] : n[1], y = verb == "until" ? n[1] : n[2];
+    if (point && window->width > 0 && (x < 0 || x >= window->width || y < 0 || y >= window->height))
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the window, which is " +
+               std::to_string(window->width) + " x " + std::to_string(window->height) + " then: x from " +
+               range(0, window->width - 1) + ", y from " + range(0, window->height - 1);
+    return "";
+}
+
 } // namespace
 
 std::vector<std::string> splitActions(const std::string &actions)
@@ -127,7 +163,7 @@ std::vector<std::string> splitActions(const std::string &actions)
     return parts;
 }
 
-std::string actionProblem(const std::string &actions)
+std::string actionProblem(const std::string &actions, Size window)
 {
     for (const std::string &a : splitActions(actions)) {
         std::string verb = verbOf(a);
@@ -139,6 +175,9 @@ std::string actionProblem(const std::string &actions)
                                : numbers(a, &n) && (int)n.size() >= f->least && (int)n.size() <= f->most;
         if (!ok)
             return "malformed action '" + a + "'; the actions are " + kForms;
+        std::string problem = outOfBounds(verb, n, &window);
+        if (!problem.empty())
+            return "'" + a + "': " + problem;
     }
     return "";
 }

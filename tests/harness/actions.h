@@ -17,8 +17,11 @@ namespace demo {
 std::vector<std::string> splitActions(const std::string &actions);
 
 // What is wrong with the actions, in one line naming the first bad action and the forms they
-// take; empty when every action is well formed.
-std::string actionProblem(const std::string &actions);
+// take or the bounds it breaks; empty when every action is well formed and within bounds.
+// Buttons are 1 to 5, a click is pressed 1 to 100 times, window sizes are 1 to the private
+// screen's (kScreenSize), levels 0 to 255; where the window's size at the start is given, each
+// point must lie inside the window as it is then (after the resizes before it).
+std::string actionProblem(const std::string &actions, Size window = Size{});
 
 // Actions given as separate words, as on a shell command line, in the text form above: a new
 // action begins at each word that is not a number (an action word, or a misspelt one, which is

@@ -136,7 +136,7 @@ struct Server {
         if (pipe(fds) != 0)
             abort();
         pid = spawn("Xvfb", {"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
-                     "-screen", "0", "1600x1200x24"}, -1, -1, {}, fds[1]);
+                     "-screen", "0", std::to_string(kScreenSize.width) + "x" + std::to_string(kScreenSize.height) + "x24"}, -1, -1, {}, fds[1]);
         close(fds[1]);
         char buf[32];
         std::string number;

@@ -108,6 +108,9 @@ Exit killedBy(int signal);
 struct Point { int x = 0, y = 0; };
 struct Size { int width = 0, height = 0; };
 
+// The private X server's screen: no window can be larger.
+constexpr Size kScreenSize{1600, 1200};
+
 // A window size for a storm of resizes, drawn from `rng`: half the time an extreme (1 pixel
 // across, or long and thin up to 1500 wide or 1000 tall), else anything up to 800 x 800.
 inline Size stormWindowSize(std::mt19937 &rng)

@@ -1,5 +1,6 @@
 #include "programs.h"
 
+#include "actions.h"
 #include "driver.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ std::vector<Program> readTable()
         exit(2);
     }
     std::string line;
+    Size window;   // the window's size after the pictures read so far, from the start size on
     for (int n = 1; std::getline(in, line); n++) {
         if (line.empty() || line[0] == '#')
             continue;
@@ -70,6 +72,7 @@ std::vector<Program> readTable()
                 bad(n, "a program begins with [name]");
             table.push_back(Program{});
             table.back().name = line.substr(1, line.size() - 2);
+            window = Size{};
             continue;
         }
         if (table.empty())
@@ -89,7 +92,13 @@ std::vector<Program> readTable()
             }
         if (known)
             continue;
-        if (field == "stateless") {
+        if (field == "window") {
+            std::istringstream in(value);
+            std::string rest;
+            if (!(in >> p.width >> p.height) || in >> rest || p.width < 1 || p.height < 1)
+                bad(n, "a window line is: window WIDTH HEIGHT");
+            window = Size{p.width, p.height};
+        } else if (field == "stateless") {
             p.stateless = true;
         } else if (field == "reads" && value == "back") {
             p.readsBack = true;
@@ -100,6 +109,15 @@ std::vector<Program> readTable()
             std::string head = value.substr(0, bar);
             size_t sp = head.find(' ');
             std::string first = head.substr(0, sp), actions = sp == std::string::npos ? "" : head.substr(sp + 1);
+            if (p.width == 0)
+                bad(n, "the window line comes before the " + field + " lines");
+            Size from = field == "picture" ? window : Size{p.width, p.height};
+            std::string problem = actionProblem(actions, from);
+            if (!problem.empty())
+                bad(n, problem);
+            for (const std::string &a : splitActions(actions))   // the window as the next picture finds it
+                if (field == "picture" && (a.rfind("resize ", 0) == 0 || a.rfind("reshape ", 0) == 0))
+                    std::istringstream(a.substr(a.find(' ') + 1)) >> window.width >> window.height;
             if (field == "picture")
                 p.pictures.push_back({first, actions, value.substr(bar + 3)});
             else
@@ -113,8 +131,8 @@ std::vector<Program> readTable()
         }
     }
     for (Program &p : table) {
-        if (p.folder.empty() || p.shows.empty() || p.keys.empty())
-            bad(0, p.name + " needs a folder, a shows line and a keys line");
+        if (p.folder.empty() || p.shows.empty() || p.keys.empty() || p.width == 0)
+            bad(0, p.name + " needs a folder, a window line, a shows line and a keys line");
         if (p.edges.size() > 1)
             bad(0, p.name + " has more than one edge line");
         if (p.thumbnail.empty() && !p.pictures.empty())

@@ -42,6 +42,7 @@ struct Experiment {
 struct Program {
     std::string name, folder;
     std::string title;    // the window title; empty where it is the invocation name
+    int width = 0, height = 0;   // the window's size at the start
     std::string shows, keys;
     std::string prints;   // "hits", "board hits", "line widths" or empty
     bool stateless = false;

@@ -58,6 +58,36 @@ TEST(ActionWords, ProblemNamesTheFirstBadAction)
               "");
 }
 
+// Numbers out of bounds, each named with what is allowed; the points against the window as the
+// actions before them leave it (100 x 100 at the start here).
+TEST(ActionWords, ProblemNamesTheBoundABadNumberBreaks)
+{
+    const BadActions cases[] = {
+        {"click 0 50 50", "'click 0 50 50': no button 0; the buttons are 1 to 5"},
+        {"press 9 50 50", "'press 9 50 50': no button 9; the buttons are 1 to 5"},
+        {"click 1 50 50 0", "'click 1 50 50 0': cannot press 0 times; a click is pressed 1 to 100 times"},
+        {"click 1 50 50 -3", "'click 1 50 50 -3': cannot press -3 times"},
+        {"click 1 50 50 100000", "'click 1 50 50 100000': cannot press 100000 times"},
+        {"resize 0 0", "'resize 0 0': no window can be 0 x 0; widths are 1 to 1600, heights 1 to 1200"},
+        {"resize -1 5", "'resize -1 5': no window can be -1 x 5"},
+        {"reshape 100000 100000", "'reshape 100000 100000': no window can be 100000 x 100000"},
+        {"until 5 5 0 256 0", "'until 5 5 0 256 0': no level 256; a channel's levels are 0 to 255"},
+        {"click 1 100 50", "'click 1 100 50': (100, 50) is outside the window, which is 100 x 100 then: "
+                           "x from 0 to 99, y from 0 to 99"},
+        {"release 1 -1 5", "'release 1 -1 5': (-1, 5) is outside the window"},
+        {"resize 300 40; click 1 250 50", "'click 1 250 50': (250, 50) is outside the window, which is 300 x 40"},
+        {"until 100 0 0 0 0", "'until 100 0 0 0 0': (100, 0) is outside the window"}};
+    for (const BadActions &c : cases) {
+        std::string p = demo::actionProblem(c.words, demo::Size{100, 100});
+        EXPECT_EQ(p.find(c.named), 0u) << c.words << ": " << p;
+    }
+    // Inside: the last pixel, and a point that only the resize before it brings inside.
+    EXPECT_EQ(demo::actionProblem("click 5 99 99 100; resize 300 40; click 1 250 39", demo::Size{100, 100}), "");
+    // With no window size given, points are not checked, the other bounds are.
+    EXPECT_EQ(demo::actionProblem("click 1 1000 1000"), "");
+    EXPECT_NE(demo::actionProblem("click 6 10 10"), "");
+}
+
 struct ShotCase {
     const char *tag;
     std::vector<std::string> args;   // after NAME OUT.png
@@ -119,12 +149,28 @@ TEST(Shot, RefusesBadActionsInOneLineBeforeStarting)
                              "press BUTTON X Y, release BUTTON X Y, keys TEXT, resize W H, reshape W H, expose, "
                              "prints, until X Y R G B\n");
     EXPECT_NE(access(out.c_str(), F_OK), 0) << "a picture was saved";
-    demo::App check("demo_shot", shotOptions({"--check", "keys", "a", "resize", "300"}));
+    demo::App check("demo_shot", shotOptions({"--check", "board_pick", "keys", "a", "resize", "300"}));
     EXPECT_EQ(check.waitExit(), demo::exitedWith(2));
     EXPECT_EQ(check.errors().find("demo_shot: malformed action 'resize 300'"), 0u) << check.errors();
-    demo::App fine("demo_shot", shotOptions({"--check", "keys", "a", "resize", "300", "200"}));
+    demo::App fine("demo_shot", shotOptions({"--check", "board_pick", "keys", "a", "resize", "300", "200"}));
     EXPECT_EQ(fine.waitExit(), demo::exitedWith(0));
     EXPECT_EQ(fine.errors(), "");
+}
+
+// Esc among the actions ends the program: no picture after them, and a line that says so.
+TEST(Shot, SaysSoWhenTheProgramEndsDuringTheActions)
+{
+    std::string out = pictureFile("ended");
+    demo::App shot("demo_shot", shotOptions({"board_pick", out, "click", "1", "50", "50", "keys", "\x1b", "expose"}));
+    EXPECT_EQ(shot.waitExit(30), demo::exitedWith(1));
+    EXPECT_NE(shot.output().find("names are 1 1"), std::string::npos) << "what it printed is not passed on: "
+                                                                          << shot.output();
+    EXPECT_NE(shot.errors().find("demo_shot: board_pick ended during 'keys ^[' (exited with 0), so there is "
+                                 "no picture after the actions\n"),
+              std::string::npos)
+        << shot.errors();
+    EXPECT_EQ(shot.errors().find("IHDR"), std::string::npos) << shot.errors();
+    EXPECT_NE(access(out.c_str(), F_OK), 0) << "a picture was saved";
 }
 
 // --here on this test's private display, as on a user's: the actions are performed in the

@@ -12,12 +12,23 @@
 #include "checks.h"
 #include "gallery.h"
 
+#include <csignal>
+#include <sstream>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const std::string kWindowsBin = DEMO_WINDOWS_BIN;
+// Why the Windows builds are not there (their build failed); every test here then skips with it.
+const std::string kNotRun = DEMO_WINDOWS_NOT_RUN;
+
+#define SKIP_WHERE_NOT_BUILT()                                                                 \
+    do {                                                                                       \
+        if (!kNotRun.empty())                                                                  \
+            GTEST_SKIP() << kNotRun;                                                           \
+    } while (0)
 
 std::string windowsPath(const std::string &path)
 {
@@ -37,25 +48,69 @@ std::string unixLines(std::string s)
     return out;
 }
 
-// A Wine prefix for this test process: the prepared one, its files hard-linked, its registry
-// copied (Wine rewrites only those). Its wineserver is ended and the copy removed at exit.
+// A word for sh -c, whatever the path holds (spaces, quotes).
+std::string shellWord(const std::string &word)
+{
+    std::string q = "'";
+    for (char c : word)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The command that ends the prefix's wineserver with everything running in it and removes the
+// prefix; the signal handler runs it, so it is made beforehand.
+std::string endCommand(const std::string &prefix)
+{
+    return "WINEPREFIX=" + shellWord(prefix) + " wineserver -k >/dev/null 2>&1; rm -rf " + shellWord(prefix);
+}
+
+// What the handler runs when a signal ends the test (Ctrl-C, a killed ctest): sh -c and the
+// command, or nothing.
+const char *gEndArgv[4] = {"/bin/sh", "-c", nullptr, nullptr};
+
+void endOnSignal(int sig)
+{
+    if (gEndArgv[2]) {   // only async-signal-safe calls here
+        pid_t child = fork();
+        if (child == 0) {
+            execv(gEndArgv[0], (char *const *)gEndArgv);
+            _exit(127);
+        }
+        if (child > 0)
+            waitpid(child, nullptr, 0);
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+// A Wine prefix for this test process, TMPDIR/demo-wine-PID: the prepared one, its files
+// hard-linked, its registry copied (Wine rewrites only those), and bin/, a link to the Windows
+// builds, so that the programs' paths (their window titles) are this plain path whatever the
+// checkout's holds: Wine writes a title in Latin-1, not in UTF-8. Its wineserver is ended and
+// the copy removed at exit, or when a signal ends the test; ./demos test removes the copies of
+// test processes that were killed outright.
 struct Prefix {
-    std::string path;
+    std::string path, end;
     Prefix()
     {
         const std::string tmpl = kWindowsBin + "/../wine-prefix";
         path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/demo-wine-" + std::to_string(getpid());
-        std::string cmd = "rm -rf '" + path + "' && cp -al '" + tmpl + "' '" + path + "' && cp --remove-destination '" +
-                          tmpl + "'/*.reg '" + path + "'/";
+        std::string cmd = "rm -rf " + shellWord(path) + " && cp -al " + shellWord(tmpl) + " " + shellWord(path) +
+                          " && cp --remove-destination " + shellWord(tmpl) + "/*.reg " + shellWord(path) + "/ && ln -s " +
+                          shellWord(kWindowsBin) + " " + shellWord(path + "/bin");
+        end = endCommand(path);
+        gEndArgv[2] = end.c_str();
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            signal(sig, endOnSignal);
         if (system(cmd.c_str()) != 0)
             path.clear();
     }
     ~Prefix()
     {
-        if (path.empty())
-            return;
-        std::string cmd = "WINEPREFIX='" + path + "' wineserver -k >/dev/null 2>&1; rm -rf '" + path + "'";
-        if (system(cmd.c_str()) != 0)
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            signal(sig, SIG_DFL);
+        gEndArgv[2] = nullptr;
+        if (!path.empty() && system(end.c_str()) != 0)
             fprintf(stderr, "could not remove the Wine prefix %s\n", path.c_str());
     }
 };
@@ -63,7 +118,7 @@ struct Prefix {
 demo::Options underWine(const demo::Program &p, const Prefix &prefix)
 {
     demo::Options o;
-    o.executable = kWindowsBin + "/" + p.name + ".exe";
+    o.executable = prefix.path + "/bin/" + p.name + ".exe";
     o.launcher = {"/usr/lib/wine/wine64"};
     o.title = p.title.empty() ? windowsPath(o.executable) : p.title;
     o.stdoutPty = false;
@@ -89,6 +144,7 @@ class UnderWine : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(UnderWine, DrawsReactsPrintsAndEndsAsOnLinux)
 {
+    SKIP_WHERE_NOT_BUILT();
     const demo::Program &p = demo::program(GetParam());
     SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
     // The Linux program first, alone (a fixed title names one window only), for its reports.
@@ -114,6 +170,7 @@ class AccumulationUnderWine : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AccumulationUnderWine, EdgesAreAntialiased)
 {
+    SKIP_WHERE_NOT_BUILT();
     const demo::Program &p = demo::program(GetParam());
     SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
     Prefix prefix;
@@ -125,6 +182,63 @@ TEST_P(AccumulationUnderWine, EdgesAreAntialiased)
                                    std::to_string(img.distinctColours()) + " colours"));
     app.escape();
     EXPECT_EQ(app.waitExit(20), demo::exitedWith(0));
+}
+
+// The processes whose environment names WINEPREFIX=prefix.
+std::vector<std::string> runningIn(const std::string &prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string &pid : demo::filesIn("/proc", "")) {
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string env = demo::readFile("/proc/" + pid + "/environ"), entry;
+        std::istringstream entries(env);
+        bool in = false;
+        while (std::getline(entries, entry, '\0'))
+            in = in || entry == "WINEPREFIX=" + prefix;
+        if (in)
+            found.push_back(pid + " " + demo::folded(demo::readFile("/proc/" + pid + "/comm")));
+    }
+    return found;
+}
+
+// Ctrl-C (SIGINT) while a program runs under Wine: the test process that ends by it takes its
+// prefix copy, wineserver and program with it.
+TEST(WinePrefix, ASignalEndsWhatRunsInItAndRemovesIt)
+{
+    SKIP_WHERE_NOT_BUILT();
+    SKIP_WHERE_THE_GL_CANNOT_SHOW("shaded_triangle");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {   // a test process of its own: a prefix, a program in it, then it waits
+        close(ready[0]);
+        Prefix prefix;
+        demo::App app("shaded_triangle", underWine(demo::program("shaded_triangle"), prefix));
+        std::string line = (app.ready(30) ? "ready " : "failed ") + prefix.path + "\n";
+        if (write(ready[1], line.data(), line.size()) < 0)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    std::string said;
+    char buf[256];
+    ssize_t n;
+    while (said.find('\n') == std::string::npos && (n = read(ready[0], buf, sizeof buf)) > 0)
+        said.append(buf, n);
+    close(ready[0]);
+    std::string prefix = said.substr(said.find(' ') + 1, said.find('\n') - said.find(' ') - 1);
+    ASSERT_EQ(said.rfind("ready ", 0), 0u) << "the program under Wine did not start: " << said;
+    ASSERT_FALSE(runningIn(prefix).empty()) << "nothing runs in " << prefix << " to be ended";
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_NE(access(prefix.c_str(), F_OK), 0) << prefix << " is still there";
+    std::vector<std::string> left = runningIn(prefix);
+    EXPECT_TRUE(left.empty()) << left.size() << " processes still run in " << prefix << ", the first " << left[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, AccumulationUnderWine, ::testing::Values("jitter_persp", "jitter_ortho"),

@@ -16,7 +16,9 @@
 // passed on as it comes, until it ends (Esc in its window); its exit status is then demo_shot's.
 //
 // --executable runs FILE (a variant of the program built elsewhere) under the program's name.
-// demo_shot --check ACTION... only checks the actions: status 2 and the one-line error, or 0.
+// demo_shot --check NAME ACTION... only checks the actions for that program's window: status 2
+// and the one-line error, or 0. A program that ends before the actions are done is said to have
+// ended, with its status and what it printed (status 1).
 #include "actions.h"
 #include "driver.h"
 #include "programs.h"
@@ -34,7 +36,7 @@ constexpr double kEffectSeconds = 3;
 int usage()
 {
     fprintf(stderr, "usage: demo_shot [--here] [--executable FILE] NAME OUT.png [ACTION...]\n"
-                    "       demo_shot --check ACTION...\n");
+                    "       demo_shot --check NAME ACTION...\n");
     return 2;
 }
 
@@ -64,13 +66,13 @@ demo::Image perform(demo::App &app, const demo::Program &p, const std::string &s
         return demo::act(app, step + "; prints", before, kEffectSeconds);
     }
     demo::Image img = demo::act(app, step, before, kEffectSeconds);
-    return img.problem.empty() ? img : app.settled();
+    return img.problem.empty() || !app.alive() ? img : app.settled();
 }
 
-// The actions' problem on standard error; false when there is one.
-bool wellFormed(const std::string &actions)
+// The actions' problem for the program's window on standard error; false when there is one.
+bool wellFormed(const std::string &actions, const demo::Program &p)
 {
-    std::string problem = demo::actionProblem(actions);
+    std::string problem = demo::actionProblem(actions, demo::Size{p.width, p.height});
     if (!problem.empty())
         fprintf(stderr, "demo_shot: %s\n", problem.c_str());
     return problem.empty();
@@ -80,8 +82,9 @@ bool wellFormed(const std::string &actions)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && !strcmp(argv[1], "--check"))
-        return wellFormed(demo::actionsFromWords(std::vector<std::string>(argv + 2, argv + argc))) ? 0 : 2;
+    if (argc > 2 && !strcmp(argv[1], "--check"))
+        return wellFormed(demo::actionsFromWords(std::vector<std::string>(argv + 3, argv + argc)),
+                          demo::program(argv[2])) ? 0 : 2;
     bool here = false;
     std::string executable;
     int i = 1;
@@ -97,9 +100,9 @@ int main(int argc, char **argv)
         return usage();
     std::string name = argv[i], out = argv[i + 1];
     std::string actions = demo::actionsFromWords(std::vector<std::string>(argv + i + 2, argv + argc));
-    if (!wellFormed(actions))
-        return 2;
     const demo::Program &program = demo::program(name);
+    if (!wellFormed(actions, program))
+        return 2;
     demo::setTimeoutReporter([](const std::string &m) { fprintf(stderr, "demo_shot: %s\n", m.c_str()); });
     if (here) {
         const char *display = getenv("DISPLAY");
@@ -119,8 +122,21 @@ int main(int argc, char **argv)
         return 1;
     }
     demo::Image img = app.settled();
-    for (const std::string &step : steps(actions))
+    for (const std::string &step : steps(actions)) {
         img = perform(app, program, step, img);
+        if (!app.alive()) {
+            demo::Exit e = app.waitExit();
+            fputs(app.output().c_str(), stdout);
+            fputs(app.errors().c_str(), stderr);
+            fflush(stdout);
+            std::string shown;   // Esc and other control keys as ^[ and the like
+            for (char c : step)
+                shown += (unsigned char)c < 32 ? std::string("^") + (char)(c + 64) : std::string(1, c);
+            fprintf(stderr, "demo_shot: %s ended during '%s' (%s), so there is no picture after the actions\n",
+                    name.c_str(), shown.c_str(), e.describe().c_str());
+            return 1;
+        }
+    }
     if (!img.save(out)) {
         fprintf(stderr, "demo_shot: cannot write %s\n", out.c_str());
         return 1;
