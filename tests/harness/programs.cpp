@@ -155,6 +155,14 @@ std::string setting(const char *name, const char *otherwise)
 
 std::string sourceDir() { return setting("DEMO_SOURCE_DIR", DEMO_DEFAULT_SOURCE_DIR); }
 
+std::string shellWord(const std::string &word)
+{
+    std::string q = "'";
+    for (char c : word)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 std::string readFile(const std::string &path)
 {
     std::ifstream in(path);

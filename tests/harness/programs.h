@@ -72,6 +72,9 @@ std::string setting(const char *name, const char *otherwise);
 // Where the project's sources are (programs.txt, the sources, docs/).
 std::string sourceDir();
 
+// A word for sh -c that stands for `word` whatever it holds (spaces, quotes, any letters).
+std::string shellWord(const std::string &word);
+
 // The whole text of a file; empty when it cannot be read.
 std::string readFile(const std::string &path);
 

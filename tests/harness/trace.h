@@ -38,7 +38,7 @@ struct Call {
 inline std::vector<Call> readTrace(const std::string &path)
 {
     std::vector<Call> calls;
-    std::string cmd = "apitrace dump --color=never '" + path + "' 2>/dev/null";
+    std::string cmd = "apitrace dump --color=never " + shellWord(path) + " 2>/dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     if (!p)
         return calls;

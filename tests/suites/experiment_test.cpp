@@ -362,8 +362,8 @@ TEST(ExperimentTable, EveryPatchHasASummaryAndAppliesToTheSources)
         std::string head = text.substr(0, text.find('\n'));
         EXPECT_TRUE(!head.empty() && head.find("--- ") != 0 && text.find("\n\n") < diff)
             << path << " does not begin with a one-line summary and a blank line";
-        std::string cmd = "patch -p1 --dry-run --fuzz=0 --forward --batch --silent -d '" + demo::sourceDir() +
-                          "' -i '" + path + "' 2>&1";
+        std::string cmd = "patch -p1 --dry-run --fuzz=0 --forward --batch --silent -d " +
+                          demo::shellWord(demo::sourceDir()) + " -i " + demo::shellWord(path) + " 2>&1";
         FILE *f = popen(cmd.c_str(), "r");
         ASSERT_TRUE(f);
         std::string out;

@@ -48,20 +48,11 @@ std::string unixLines(std::string s)
     return out;
 }
 
-// A word for sh -c, whatever the path holds (spaces, quotes).
-std::string shellWord(const std::string &word)
-{
-    std::string q = "'";
-    for (char c : word)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // The command that ends the prefix's wineserver with everything running in it and removes the
 // prefix; the signal handler runs it, so it is made beforehand.
 std::string endCommand(const std::string &prefix)
 {
-    return "WINEPREFIX=" + shellWord(prefix) + " wineserver -k >/dev/null 2>&1; rm -rf " + shellWord(prefix);
+    return "WINEPREFIX=" + demo::shellWord(prefix) + " wineserver -k >/dev/null 2>&1; rm -rf " + demo::shellWord(prefix);
 }
 
 // What the handler runs when a signal ends the test (Ctrl-C, a killed ctest): sh -c and the
@@ -95,9 +86,9 @@ struct Prefix {
     {
         const std::string tmpl = kWindowsBin + "/../wine-prefix";
         path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/demo-wine-" + std::to_string(getpid());
-        std::string cmd = "rm -rf " + shellWord(path) + " && cp -al " + shellWord(tmpl) + " " + shellWord(path) +
-                          " && cp --remove-destination " + shellWord(tmpl) + "/*.reg " + shellWord(path) + "/ && ln -s " +
-                          shellWord(kWindowsBin) + " " + shellWord(path + "/bin");
+        std::string cmd = "rm -rf " + demo::shellWord(path) + " && cp -al " + demo::shellWord(tmpl) + " " + demo::shellWord(path) +
+                          " && cp --remove-destination " + demo::shellWord(tmpl) + "/*.reg " + demo::shellWord(path) + "/ && ln -s " +
+                          demo::shellWord(kWindowsBin) + " " + demo::shellWord(path + "/bin");
         end = endCommand(path);
         gEndArgv[2] = end.c_str();
         for (int sig : {SIGINT, SIGTERM, SIGHUP})

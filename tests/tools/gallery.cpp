@@ -123,7 +123,10 @@ struct Tap {
         // with AddressSanitizer, whose check of that order is turned off here.
         const char *asan = getenv("ASAN_OPTIONS");
         o.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
-        o.env.push_back("LD_PRELOAD=" + programPath("libdemo_frame_tap.so"));
+        // By name, found in the programs' folder: LD_PRELOAD splits a path at its spaces.
+        const char *libraries = getenv("LD_LIBRARY_PATH");
+        o.env.push_back("LD_LIBRARY_PATH=" + programPath("") + (libraries && *libraries ? std::string(":") + libraries : ""));
+        o.env.push_back("LD_PRELOAD=libdemo_frame_tap.so");
         o.env.push_back("DEMO_FRAME_TAP=" + dir);
         return o;
     }
