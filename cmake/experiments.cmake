@@ -56,7 +56,7 @@ foreach(patch_file ${DEMO_EXPERIMENT_PATCHES})
     COMMAND ${CMAKE_COMMAND} -DPATCH=${DEMO_PATCH} -DPATCH_FILE=${patch_file} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
             -DOUT=${dir}/src "-DFILES=${touched}" -P ${PROJECT_SOURCE_DIR}/cmake/apply_patch.cmake
     DEPENDS ${patch_file} ${originals} ${PROJECT_SOURCE_DIR}/cmake/apply_patch.cmake
-    COMMENT "Applying experiments/${name}/${exp}.patch")
+    COMMENT "Applying experiments/${name}/${exp}.patch" VERBATIM)
   set(target ${name}-try-${exp})
   add_executable(${target} EXCLUDE_FROM_ALL ${built})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${dir})

@@ -59,16 +59,33 @@ debian_mirror() {
 # Fetches Debian's freeglut source with an apt configuration kept in BUILD_DIR/freeglut/apt
 # (the system's /etc/apt is left as it is), cross-builds it as a static library and installs
 # it into BUILD_DIR/freeglut/install. Nothing is done when that library is already there.
+# Its resource file is compiled by windres, which hands its path to a shell unquoted: where the
+# folder's path holds anything but letters, digits and /._+- the build goes through a link of a
+# plain path to the folder, removed afterwards.
 build_freeglut() {
   local install=$FREEGLUT/install
   if [ -f "$install/lib/libglut.a" ] && [ -f "$install/include/GL/glut.h" ]; then
     return 0
   fi
-  local apt=$FREEGLUT/apt log=$FREEGLUT/build.log mirror key codename src
+  rm -rf "$FREEGLUT"
+  mkdir -p "$FREEGLUT"
+  if [[ $FREEGLUT =~ [^A-Za-z0-9/._+-] ]]; then
+    local link
+    link=$(mktemp -d "${TMPDIR:-/tmp}/demos-freeglut.XXXXXX")
+    ln -s "$FREEGLUT" "$link/freeglut"
+    (FREEGLUT=$link/freeglut && build_freeglut_in "$link/freeglut/install") || { rm -rf "$link"; exit 1; }
+    rm -rf "$link"
+  else
+    build_freeglut_in "$install"
+  fi
+}
+
+# build_freeglut_in INSTALL: the build itself, in $FREEGLUT.
+build_freeglut_in() {
+  local install=$1 apt=$FREEGLUT/apt log=$FREEGLUT/build.log mirror key codename src
   read -r mirror key < <(debian_mirror)
   [ -n "${mirror:-}" ] || { echo "windows: no Debian mirror found in /etc/apt" >&2; exit 1; }
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  rm -rf "$FREEGLUT"
   mkdir -p "$apt/state/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" \
            "$FREEGLUT/src"
   : >"$log"
