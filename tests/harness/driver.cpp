@@ -714,6 +714,16 @@ Size App::windowSize()
     return Size{wa.width, wa.height};
 }
 
+std::string App::windowTitle()
+{
+    char *name = nullptr;
+    if (!findWindow() || !XFetchName(dpy(), window_, &name) || !name)
+        return "";
+    std::string title = name;
+    XFree(name);
+    return title;
+}
+
 void App::paceInput()
 {
     if (!glCapabilities().inputs.present && alive())

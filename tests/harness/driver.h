@@ -188,6 +188,7 @@ public:
     // shrinking it exposes nothing and GLUT draws exactly once, after the reshape.
     void keepContentsOnResize();
     Size windowSize();        // 0 x 0 when the window is gone
+    std::string windowTitle();   // as the X server holds it; empty when the window is gone
     Point windowOrigin();     // on the screen; (0, 0) when the window is gone
 
     std::string output();     // everything read from standard output so far
