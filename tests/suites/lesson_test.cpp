@@ -62,9 +62,57 @@ struct Heading {
     bool optional;
 };
 const std::vector<Heading> kFormat = {
-    {"## The idea", false},       {"## The maths", true},      {"## The key calls", false},
-    {"## Pictures", false},       {"## Experiments", false},   {"## Pitfalls", false},
-    {"### In GL itself", false},  {"### In one driver", false}, {"## In core-profile GL", false}};
+    {"## Before you start", false}, {"## The idea", false},       {"## The maths", true},
+    {"## The key calls", false},    {"## Pictures", false},       {"## Experiments", false},
+    {"## Pitfalls", false},         {"### In GL itself", false},  {"### In one driver", false},
+    {"## In core-profile GL", false}, {"## Questions", false}};
+
+// A glossary entry: its heading's anchor and the forms of the word a lesson may use.
+struct Term {
+    std::string anchor;
+    std::vector<std::string> forms;
+};
+
+// The glossary's entries: "### Term" headings, each followed by "<!-- forms: a, b -->".
+std::vector<Term> glossaryTerms(const std::string &root)
+{
+    std::vector<Term> terms;
+    std::vector<std::string> lines = readLines(root + "/docs/lessons/glossary.md");
+    for (size_t i = 0; i + 1 < lines.size(); i++) {
+        if (lines[i].rfind("### ", 0) != 0 || lines[i + 1].rfind("<!-- forms: ", 0) != 0)
+            continue;
+        Term t;
+        for (char c : lines[i].substr(4))   // the anchor a heading gets: lower case, spaces as -
+            if (isalnum((unsigned char)c) || c == ' ' || c == '-')
+                t.anchor += c == ' ' ? '-' : (char)tolower((unsigned char)c);
+        std::string list = lines[i + 1].substr(12, lines[i + 1].rfind(" -->") - 12);
+        std::stringstream in(list);
+        for (std::string f; std::getline(in, f, ',');)
+            t.forms.push_back(f.substr(f.find_first_not_of(' ')));
+        terms.push_back(t);
+    }
+    return terms;
+}
+
+// The prose of a line: inline code, link targets, HTML tags and comments blanked with spaces
+// (so that columns stay), lower case.
+std::string proseOf(const std::string &line)
+{
+    std::string out = line;
+    static const std::regex hidden(R"(`[^`]*`|\]\([^)]*\)|<[^>]*>)");
+    for (std::sregex_iterator it(line.begin(), line.end(), hidden), end; it != end; ++it)
+        for (size_t k = 0; k < (size_t)it->length(); k++)
+            out[it->position() + k] = ' ';
+    for (char &c : out)
+        c = (char)tolower((unsigned char)c);
+    return out;
+}
+
+bool wordAt(const std::string &text, size_t at, size_t length)
+{
+    auto letter = [&](size_t k) { return isalnum((unsigned char)text[k]) || text[k] == '_'; };
+    return (at == 0 || !letter(at - 1)) && (at + length >= text.size() || !letter(at + length));
+}
 
 // What is wrong with the page `page` (its lines), the lesson of program `name`; each problem
 // names the page and the line. `root` is where the project's files are.
@@ -161,6 +209,71 @@ std::vector<std::string> lessonProblems(const std::string &name, const std::vect
         }
     }
 
+    // Every picture says what it shows, in its alt text.
+    static const std::regex imgRe(R"re(<img\b[^>]*>|!\[([^\]]*)\]\([^)]*\.(png|webp|svg)\))re");
+    static const std::regex altRe(R"re(\balt="([^"]+)")re");
+    inFence = false;
+    for (size_t i = 0; i < page.size(); i++) {
+        if (page[i].rfind("```", 0) == 0)
+            inFence = !inFence;
+        for (std::sregex_iterator it(page[i].begin(), page[i].end(), imgRe), end; !inFence && it != end; ++it) {
+            std::string tag = (*it)[0];
+            bool said = tag[0] == '<' ? std::regex_search(tag, altRe) : (*it)[1].length() > 0;
+            if (!said)
+                problem(i, "the picture " + tag + " has no alt text saying what it shows");
+        }
+    }
+
+    // Questions: at least two, each answer folded away in <details> with a <summary>.
+    size_t questions = 0;
+    for (size_t i = 0; i < page.size(); i++)
+        if (page[i] == "## Questions")
+            questions = i;
+    if (questions) {
+        int answers = 0;
+        for (size_t i = questions; i < page.size(); i++) {
+            if (page[i].find("<details>") == std::string::npos)
+                continue;
+            answers++;
+            if (page[i].find("<summary>") == std::string::npos)
+                problem(i, "an answer's <details> has no <summary> on its line");
+        }
+        if (answers < 2)
+            problem(questions, "the questions need at least two answers, each folded away in <details>");
+    }
+
+    // A word of the glossary is linked to its entry where the page first uses it (the title and
+    // headings aside).
+    for (const Term &t : glossaryTerms(root)) {
+        size_t firstLine = 0, firstAt = std::string::npos;
+        std::string firstForm;
+        inFence = false;
+        for (size_t i = 1; i < page.size() && firstAt == std::string::npos; i++) {
+            if (page[i].rfind("```", 0) == 0)
+                inFence = !inFence;
+            if (inFence || page[i].rfind("```", 0) == 0 || page[i].rfind("#", 0) == 0)
+                continue;
+            std::string prose = proseOf(page[i]);
+            for (const std::string &f : t.forms)
+                for (size_t at = prose.find(f); at != std::string::npos; at = prose.find(f, at + 1))
+                    if (wordAt(prose, at, f.size()) && at < firstAt) {
+                        firstAt = at, firstLine = i, firstForm = f;
+                        break;
+                    }
+        }
+        if (firstAt == std::string::npos)
+            continue;
+        // The use must lie in the text of a link to the entry: [.. use ..](glossary.md#anchor).
+        const std::string &line = page[firstLine];
+        size_t open = line.rfind('[', firstAt), close = line.find("](", firstAt);
+        bool linked = open != std::string::npos && close != std::string::npos &&
+                      line.find(']', open) == close &&
+                      line.compare(close + 2, 13 + t.anchor.size(), "glossary.md#" + t.anchor + ")") == 0;
+        if (!linked)
+            problem(firstLine, "the first use of \"" + firstForm + "\" is not linked to the glossary "
+                               "(glossary.md#" + t.anchor + ")");
+    }
+
     // Relative links and pictures: [text](target), ![caption](target), <img src="target">.
     static const std::regex linkRe(R"re(\]\(([^)\s]+)\)|<img[^>]*\bsrc="([^"]+)")re");
     inFence = false;
@@ -255,6 +368,69 @@ TEST_P(Lesson, CommandsItGivesWorkAndItShowsEveryExperiment)
     }
 }
 
+// Pictures set side by side (their tags on one line, or on lines one after the other) show a
+// change: they must differ, unless the text after them says they look alike, and a variant's
+// picture comes after the unchanged program's.
+struct PictureGroup {
+    size_t line;
+    std::vector<std::string> files;   // from the project's root
+    std::string after;                // the paragraph after them, folded, lower case
+};
+
+std::vector<PictureGroup> pictureGroups(const std::vector<std::string> &page)
+{
+    static const std::regex onlyImgs(R"re(^\s*(<img\b[^>]*>\s*)+$)re");
+    static const std::regex srcRe(R"re(<img\b[^>]*\bsrc="([^"]+\.png)")re");
+    std::vector<PictureGroup> groups;
+    for (size_t i = 0; i < page.size(); i++) {
+        if (!std::regex_match(page[i], onlyImgs))
+            continue;
+        PictureGroup g{i, {}, ""};
+        for (; i < page.size() && std::regex_match(page[i], onlyImgs); i++)
+            for (std::sregex_iterator it(page[i].begin(), page[i].end(), srcRe), end; it != end; ++it)
+                g.files.push_back(fromRoot((*it)[1]));
+        while (i < page.size() && page[i].empty())
+            i++;
+        for (; i < page.size() && !page[i].empty(); i++)
+            g.after += page[i] + " ";
+        g.after = demo::folded(g.after);
+        for (char &c : g.after)
+            c = (char)tolower((unsigned char)c);
+        if (g.files.size() > 1)
+            groups.push_back(g);
+        i--;
+    }
+    return groups;
+}
+
+TEST_P(Lesson, PicturesSideBySideDifferWhereTheTextSaysSo)
+{
+    const std::string &name = GetParam();
+    std::vector<std::string> page = readLines(demo::sourceDir() + "/" + kLessonDir + "/" + name + ".md");
+    for (const PictureGroup &g : pictureGroups(page)) {
+        std::string where = kLessonDir + "/" + name + ".md:" + std::to_string(g.line + 1) + ": ";
+        bool alike = false;
+        for (const char *w : {"alike", "the same picture", "nothing changes", "changes nothing", "no change"})
+            alike = alike || g.after.find(w) != std::string::npos;
+        std::vector<demo::Image> pictures(g.files.size());
+        for (size_t k = 0; k < g.files.size(); k++)
+            ASSERT_TRUE(pictures[k].load(demo::sourceDir() + "/" + g.files[k])) << where << "no picture " << g.files[k];
+        for (size_t k = 1; k < g.files.size(); k++) {
+            bool same = demo::samePicture(pictures[k], pictures[0], demo::kTolerance);
+            EXPECT_EQ(same, alike) << where << g.files[0] << " and " << g.files[k]
+                                   << (alike ? " differ, though the text says they look alike"
+                                             : " are the same picture, though the text after them does not say so")
+                                   << ": " << g.after.substr(0, 200);
+        }
+        if (g.files.size() == 2) {
+            bool variantFirst = g.files[0].find("-try-") != std::string::npos &&
+                                g.files[1].find("-try-") == std::string::npos;
+            EXPECT_FALSE(variantFirst) << where << "the changed program's picture " << g.files[0]
+                                       << " comes before the unchanged one's; the order is unchanged, then changed";
+        }
+    }
+}
+
 // The start of the path through the lessons (the top README) and the glossary: their links
 // exist, and the path leads to every lesson and to the glossary.
 TEST(LessonIndex, PathLinksEveryLessonAndTheGlossary)
@@ -293,21 +469,26 @@ TEST(LessonIndex, PathLinksEveryLessonAndTheGlossary)
 
 // The checker itself, on a small page that quotes a real source: the page passes as written,
 // and each planted fault is found and named with its line.
-TEST(LessonChecker, FindsAShiftedQuoteAMissingPictureAndHeadingsOutOfOrder)
+TEST(LessonChecker, FindsWhatIsWrongWithAPageAndNamesItsLine)
 {
     const std::string root = demo::sourceDir();
     std::vector<std::string> source = readLines(root + "/selection/overlap_pick.cpp");
     ASSERT_GE(source.size(), 55u);
     const std::vector<std::string> good = {
         "# overlap_pick: picking",                                                        // 1
-        "## The idea",                                                                    // 2
-        "## The key calls",                                                               // 3
-        "[selection/overlap_pick.cpp, lines 52-55](../../selection/overlap_pick.cpp#L52-L55):",  // 4
-        "```cpp", source[51], source[52], source[53], source[54], "```",                  // 5-10
-        "## Pictures",                                                                    // 11
-        "<img src=\"../gallery/overlap_pick-start.png\">",                                // 12
-        "## Experiments", "## Pitfalls", "### In GL itself", "### In one driver",         // 13-16
-        "## In core-profile GL"};                                                         // 17
+        "## Before you start",                                                            // 2
+        "## The idea",                                                                    // 3
+        "## The key calls",                                                               // 4
+        "[selection/overlap_pick.cpp, lines 52-55](../../selection/overlap_pick.cpp#L52-L55):",  // 5
+        "```cpp", source[51], source[52], source[53], source[54], "```",                  // 6-11
+        "## Pictures",                                                                    // 12
+        "<img src=\"../gallery/overlap_pick-start.png\" alt=\"three rectangles\">",       // 13
+        "## Experiments", "## Pitfalls", "### In GL itself", "### In one driver",         // 14-17
+        "## In core-profile GL",                                                          // 18
+        "A [hit record](glossary.md#hit-record) per name; the hit record again.",         // 19
+        "## Questions",                                                                   // 20
+        "1. How many?", "<details><summary>Answer</summary>Three.</details>",             // 21-22
+        "2. Which?", "<details><summary>Answer</summary>Yellow.</details>"};              // 23-24
     EXPECT_EQ(joined(lessonProblems("overlap_pick", good, root)), "");
 
     struct Fault {
@@ -318,28 +499,42 @@ TEST(LessonChecker, FindsAShiftedQuoteAMissingPictureAndHeadingsOutOfOrder)
     const Fault faults[] = {
         {"the quote shifted down by one line",
          [&](std::vector<std::string> &p) {
-             p.erase(p.begin() + 5);
-             p.insert(p.begin() + 8, source[55]);
+             p.erase(p.begin() + 6);
+             p.insert(p.begin() + 9, source[55]);
          },
-         "docs/lessons/overlap_pick.md:6: the quote of selection/overlap_pick.cpp has \"" + source[52] +
+         "docs/lessons/overlap_pick.md:7: the quote of selection/overlap_pick.cpp has \"" + source[52] +
              "\" where line 52 is \"" + source[51] + "\""},
         {"the anchor of the quote off by one",
          [](std::vector<std::string> &p) {
-             p[3] = "[selection/overlap_pick.cpp, lines 52-55](../../selection/overlap_pick.cpp#L52-L56):";
+             p[4] = "[selection/overlap_pick.cpp, lines 52-55](../../selection/overlap_pick.cpp#L52-L56):";
          },
-         "docs/lessons/overlap_pick.md:4: the quote of selection/overlap_pick.cpp, lines 52-55 links to "
+         "docs/lessons/overlap_pick.md:5: the quote of selection/overlap_pick.cpp, lines 52-55 links to "
          "#L52-L56, not to #L52-L55"},
         {"a picture that does not exist",
-         [](std::vector<std::string> &p) { p[11] = "![the end](../gallery/overlap_pick-nowhere.png)"; },
-         "docs/lessons/overlap_pick.md:12: the link target ../gallery/overlap_pick-nowhere.png does not "
+         [](std::vector<std::string> &p) { p[12] = "![the end](../gallery/overlap_pick-nowhere.png)"; },
+         "docs/lessons/overlap_pick.md:13: the link target ../gallery/overlap_pick-nowhere.png does not "
          "exist (docs/gallery/overlap_pick-nowhere.png)"},
         {"two headings out of order",
-         [](std::vector<std::string> &p) { std::swap(p[12], p[13]); },
-         "docs/lessons/overlap_pick.md:13: heading \"## Pitfalls\" where the format has \"## Experiments\""},
+         [](std::vector<std::string> &p) { std::swap(p[13], p[14]); },
+         "docs/lessons/overlap_pick.md:14: heading \"## Pitfalls\" where the format has \"## Experiments\""},
         {"a Pitfalls subsection missing",
-         [](std::vector<std::string> &p) { p.erase(p.begin() + 15); },
-         "docs/lessons/overlap_pick.md:16: heading \"## In core-profile GL\" where the format has "
+         [](std::vector<std::string> &p) { p.erase(p.begin() + 16); },
+         "docs/lessons/overlap_pick.md:17: heading \"## In core-profile GL\" where the format has "
          "\"### In one driver\""},
+        {"the page without its start",
+         [](std::vector<std::string> &p) { p.erase(p.begin() + 1); },
+         "docs/lessons/overlap_pick.md:2: heading \"## The idea\" where the format has \"## Before you start\""},
+        {"a picture without alt text",
+         [](std::vector<std::string> &p) { p[12] = "<img src=\"../gallery/overlap_pick-start.png\">"; },
+         "docs/lessons/overlap_pick.md:13: the picture <img src=\"../gallery/overlap_pick-start.png\"> has no "
+         "alt text saying what it shows"},
+        {"an answer left open",
+         [](std::vector<std::string> &p) { p[23] = "Yellow."; },
+         "docs/lessons/overlap_pick.md:20: the questions need at least two answers, each folded away in <details>"},
+        {"a glossary word first used unlinked",
+         [](std::vector<std::string> &p) { p[18] = "A hit record per name; the [hit record](glossary.md#hit-record) again."; },
+         "docs/lessons/overlap_pick.md:19: the first use of \"hit record\" is not linked to the glossary "
+         "(glossary.md#hit-record)"},
     };
     for (const Fault &f : faults) {
         SCOPED_TRACE(f.what);
