@@ -63,7 +63,9 @@ refusals() {
     "run|demos: run needs a program's name; the programs are overlap_pick board_pick"
     "run nosuch|demos: unknown program 'nosuch'; the programs are overlap_pick"
     "try nosuch|demos: unknown program 'nosuch'"
-    "try board_pick nosuch|demos: board_pick has no experiment 'nosuch'; its experiments: no-row-name pick-1x1")
+    "try board_pick nosuch|demos: board_pick has no experiment 'nosuch'; its experiments: no-row-name pick-1x1"
+    "run board_pick --accum memory|demos: --accum is for the programs that accumulate: jitter_persp jitter_ortho"
+    "run jitter_persp --accum|demos: --accum takes memory (the sums kept in memory)")
   local entry words text
   for entry in "${cases[@]}"; do
     words=${entry%%|*} text=${entry#*|}
