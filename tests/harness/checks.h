@@ -55,14 +55,18 @@ inline Options launch(const std::string &name, Options opts = Options())
 // Skips the test, saying why, where the GL probe of this run found that this GL cannot show
 // what the program draws (tests/harness/capabilities.h).
 #define SKIP_WHERE_THE_GL_CANNOT_SHOW(name)                                                    \
-    if (std::string why_ = demo::untestable(demo::program(name)); !why_.empty())                \
-    GTEST_SKIP() << why_
+    do {                                                                                       \
+        if (std::string why_ = demo::untestable(demo::program(name)); !why_.empty())           \
+            GTEST_SKIP() << why_;                                                              \
+    } while (0)
 
 // Skips a test that sends a program input while it still draws for the input before, where
 // the GL may leave such input unhandled until the next event (the GL probe finds out).
 #define SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING()                                          \
-    if (std::string why_ = demo::untestableInputs(); !why_.empty())                            \
-    GTEST_SKIP() << why_
+    do {                                                                                       \
+        if (std::string why_ = demo::untestableInputs(); !why_.empty())                        \
+            GTEST_SKIP() << why_;                                                              \
+    } while (0)
 
 // Starts a program of the table and waits for its first settled picture.
 #define START(app, name, ...)                                                                  \

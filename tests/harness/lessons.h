@@ -32,8 +32,10 @@ inline std::string fixed(double v, int places)
 // A test of lesson figures runs only where they were measured, and says so where it does not;
 // the lessons' form, quotes and links are checked on every GL.
 #define SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD()                                            \
-    if (std::string why_ = demo::untestableLessonFigures(); !why_.empty())                     \
-    GTEST_SKIP() << why_
+    do {                                                                                       \
+        if (std::string why_ = demo::untestableLessonFigures(); !why_.empty())                 \
+            GTEST_SKIP() << why_;                                                              \
+    } while (0)
 
 // The lesson NAME says TEXT (compared with its white space folded). A figure that a test
 // measures is named in the lesson through this, so that the page and the program cannot drift
