@@ -217,14 +217,6 @@ std::vector<Call> atSize(const std::vector<Call> &calls, int w, int h)
     return out;
 }
 
-std::vector<Call> named(const std::vector<Call> &calls, const std::string &name)
-{
-    std::vector<Call> out;
-    for (const Call &c : calls)
-        if (c.name == name)
-            out.push_back(c);
-    return out;
-}
 
 // The first glTranslatef after each pass's clear.
 std::vector<Call> passTranslations(const std::vector<Call> &calls)
@@ -258,7 +250,7 @@ TEST(JitterPersp, FrustumOfEachPassIsShiftedByTheTableOffset)
     const double t = 0.4663076581549986;  // tan 25 degrees
     for (auto [w, h] : std::vector<std::pair<int, int>>{{250, 250}, {500, 250}, {250, 340}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        std::vector<Call> f = named(atSize(calls, w, h), "glFrustum");
+        std::vector<Call> f = demo::callsNamed(atSize(calls, w, h), "glFrustum");
         ASSERT_GE(f.size(), 8u);
         EXPECT_EQ(f.size() % 8, 0u);  // whole redraws of eight passes
         double half = t * w / h, pixel = 2 * t / h;
@@ -334,7 +326,7 @@ TEST_P(AccumMemoryTrace, ReadsAndReturnsTheWholeViewportAtEverySize)
     for (auto [w, h] : sizes) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         std::vector<Call> at = atSize(calls, w, h);
-        std::vector<Call> reads = named(at, "glReadPixels"), draws = named(at, "glDrawPixels");
+        std::vector<Call> reads = demo::callsNamed(at, "glReadPixels"), draws = demo::callsNamed(at, "glDrawPixels");
         ASSERT_GT(draws.size(), 0u);
         EXPECT_EQ(reads.size(), 8 * draws.size());
         for (const Call &c : reads) {
@@ -363,7 +355,7 @@ TEST(JitterOrtho, EachPassTranslatesTheSceneByAFractionOfAPixel)
                           {342, 250, 2.25 * 342 / 250, 2.25}};
     for (const Size &s : sizes) {
         SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
-        std::vector<Call> ortho = named(atSize(calls, s.w, s.h), "glOrtho");
+        std::vector<Call> ortho = demo::callsNamed(atSize(calls, s.w, s.h), "glOrtho");
         ASSERT_EQ(ortho.size(), 1u);
         EXPECT_NEAR(ortho[0].arg("right"), s.right, 1e-12);
         EXPECT_NEAR(ortho[0].arg("top"), s.top, 1e-12);

@@ -1,0 +1,81 @@
+// The GL calls a program made, read from an apitrace trace: each call's name and its numeric
+// arguments, in order.
+#ifndef DEMO_APITRACE_H
+#define DEMO_APITRACE_H
+
+#include "driver.h"
+#include "programs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace demo {
+
+struct Call {
+    std::string name;
+    std::string text;                   // the whole dumped line
+    std::map<std::string, double> args; // numeric arguments by name
+
+    bool has(const std::string &arg) const { return args.count(arg) != 0; }
+    // The named numeric argument. A call without it is a problem reported naming the call, and
+    // gives NaN, which no comparison accepts.
+    double arg(const std::string &arg) const
+    {
+        auto it = args.find(arg);
+        if (it != args.end())
+            return it->second;
+        reportProblem(name + " has no numeric argument '" + arg + "': " + text);
+        return std::nan("");
+    }
+};
+
+// The calls of the trace file, the ones apitrace made up itself ("// fake") left out.
+inline std::vector<Call> readTrace(const std::string &path)
+{
+    std::vector<Call> calls;
+    std::string cmd = "apitrace dump --color=never " + shellWord(path) + " 2>/dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return calls;
+    static const std::regex callRe(R"(^\d+ (gl\w+)\((.*)\))");
+    static const std::regex argRe(R"((\w+) = (-?[0-9][0-9.e+-]*|-?inf|-?nan))");
+    char line[4096];
+    while (fgets(line, sizeof line, p)) {
+        std::string s(line);
+        std::smatch m;
+        if (!std::regex_search(s, m, callRe) || s.find("// fake") != std::string::npos)
+            continue;
+        Call c{m[1], s, {}};
+        std::string args = m[2];
+        for (std::sregex_iterator it(args.begin(), args.end(), argRe), end; it != end; ++it)
+            c.args[(*it)[1]] = std::stod((*it)[2]);
+        calls.push_back(c);
+    }
+    pclose(p);
+    return calls;
+}
+
+// A fresh trace file name in the working folder.
+inline std::string traceFile(const std::string &tag)
+{
+    return "trace-" + tag + "-" + std::to_string(getpid()) + ".trace";
+}
+
+// The calls of `name`, those with that name, in order.
+inline std::vector<Call> callsNamed(const std::vector<Call> &calls, const std::string &name)
+{
+    std::vector<Call> out;
+    for (const Call &c : calls)
+        if (c.name == name)
+            out.push_back(c);
+    return out;
+}
+
+} // namespace demo
+
+#endif

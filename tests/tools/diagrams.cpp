@@ -1,0 +1,237 @@
+#include "diagrams.h"
+
+#include "apitrace.h"
+#include "driver.h"
+#include "programs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+namespace demo {
+
+namespace {
+
+// A number for the SVG and its labels: at most two decimals, no trailing zeros.
+std::string num(double v)
+{
+    char s[32];
+    snprintf(s, sizeof s, "%.2f", v);
+    std::string t = s;
+    while (t.back() == '0')
+        t.pop_back();
+    if (t.back() == '.')
+        t.pop_back();
+    return t == "-0" ? "0" : t;
+}
+
+std::string hex(Rgb c)
+{
+    char s[8];
+    snprintf(s, sizeof s, "#%02x%02x%02x", c.r, c.g, c.b);
+    return s;
+}
+
+// Text escaped for SVG.
+std::string esc(const std::string &t)
+{
+    std::string out;
+    for (char c : t)
+        out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return out;
+}
+
+struct Svg {
+    std::string body;
+    int width, height;
+
+    void line(double x1, double y1, double x2, double y2, const std::string &style)
+    {
+        body += "  <line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) +
+                "\" " + style + "/>\n";
+    }
+    void rect(double x, double y, double w, double h, const std::string &style)
+    {
+        body += "  <rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
+                "\" " + style + "/>\n";
+    }
+    void circle(double x, double y, double r, const std::string &style)
+    {
+        body += "  <circle cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" + num(r) + "\" " + style + "/>\n";
+    }
+    void text(double x, double y, const std::string &t, const std::string &anchor = "start")
+    {
+        body += "  <text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + anchor + "\">" + esc(t) +
+                "</text>\n";
+    }
+    // A label on the black of a window picture.
+    void label(double x, double y, const std::string &t, const std::string &anchor = "start")
+    {
+        body += "  <text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + anchor +
+                "\" fill=\"white\">" + esc(t) + "</text>\n";
+    }
+    std::string file(const std::string &title) const
+    {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+               std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
+               std::to_string(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n  <title>" + esc(title) +
+               "</title>\n  <rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n" + body + "</svg>\n";
+    }
+};
+
+// The GL calls of the program's start, and of what `drive` then sends it, read from a trace.
+std::vector<Call> traced(const std::string &name, const std::function<void(App &)> &drive, std::string *problem)
+{
+    std::string file = "/tmp/" + traceFile(name);
+    {
+        Options o;
+        o.title = program(name).title;
+        o.launcher = {"apitrace", "trace", "-o", file};
+        App app(name, o);
+        if (!app.shown()) {
+            *problem = name + " showed no window under apitrace: " + app.errors();
+            return {};
+        }
+        drive(app);
+        app.idle();
+        app.escape();
+        app.waitExit();
+    }
+    std::vector<Call> calls = readTrace(file);
+    unlink(file.c_str());
+    if (calls.empty())
+        *problem = "no GL calls in the trace of " + name;
+    return calls;
+}
+
+// shaded_triangle: the window, the view's world units along its sides with the pixels they
+// fall on, the three corners and the centroid with their world and pixel positions.
+Diagram triangleFrame()
+{
+    Diagram d{"shaded_triangle-frame.svg", "", ""};
+    std::vector<Call> calls = traced("shaded_triangle", [](App &) {}, &d.problem);
+    std::vector<Call> vp = callsNamed(calls, "glViewport"), ortho = callsNamed(calls, "glOrtho"),
+                      vertices = callsNamed(calls, "glVertex2f");
+    if (vp.empty() || ortho.empty() || vertices.size() < 3) {
+        d.problem += " (the trace of shaded_triangle has no viewport, view or triangle)";
+        return d;
+    }
+    double w = vp.back().arg("width"), h = vp.back().arg("height");
+    double left = ortho.back().arg("left"), right = ortho.back().arg("right");
+    double bottom = ortho.back().arg("bottom"), top = ortho.back().arg("top");
+    // The window's pixel that world (x, y) falls in, counted from the top-left.
+    auto col = [&](double x) { return std::floor((x - left) * w / (right - left)); };
+    auto row = [&](double y) { return std::floor(h - (y - bottom) * h / (top - bottom)); };
+    const double s = 0.6, ox = 80, oy = 30;   // the window drawn at 0.6 of its size
+    auto X = [&](double x) { return ox + (x - left) * w / (right - left) * s; };
+    auto Y = [&](double y) { return oy + (h - (y - bottom) * h / (top - bottom)) * s; };
+    Svg svg{"", (int)(ox + w * s + 100), (int)(oy + h * s + 90)};
+    svg.rect(ox, oy, w * s, h * s, "fill=\"black\" stroke=\"#888\"");
+    for (double v = left; v <= right + 1e-9; v += (right - left) / 3) {   // world units along the bottom
+        svg.line(X(v), oy + h * s, X(v), oy + h * s + 6, "stroke=\"#444\"");
+        svg.text(X(v), oy + h * s + 19, "x " + num(v), "middle");
+        svg.text(X(v), oy + h * s + 33, num((v - left) * w / (right - left)) + " px", "middle");
+    }
+    for (double v = bottom; v <= top + 1e-9; v += (top - bottom) / 3) {   // and up the left side
+        svg.line(ox - 6, Y(v), ox, Y(v), "stroke=\"#444\"");
+        svg.text(ox - 9, Y(v) - 2, "y " + num(v), "end");
+        svg.text(ox - 9, Y(v) + 11, num(h - (v - bottom) * h / (top - bottom)) + " px", "end");
+    }
+    std::string points;
+    double cx = 0, cy = 0;
+    const char *letters[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; i++) {
+        double x = vertices[i].arg("x"), y = vertices[i].arg("y");
+        points += num(X(x)) + "," + num(Y(y)) + " ";
+        cx += x / 3, cy += y / 3;
+    }
+    svg.body += "  <polygon points=\"" + points.substr(0, points.size() - 1) +
+                "\" fill=\"#777\" fill-opacity=\"0.5\" stroke=\"white\"/>\n";
+    std::vector<Call> colours = callsNamed(calls, "glColor3f");
+    for (int i = 0; i < 3; i++) {
+        double x = vertices[i].arg("x"), y = vertices[i].arg("y");
+        Rgb c{0, 0, 0};
+        if ((int)colours.size() > i)
+            c = Rgb{(int)std::lround(colours[i].arg("red") * 255), (int)std::lround(colours[i].arg("green") * 255),
+                    (int)std::lround(colours[i].arg("blue") * 255)};
+        svg.circle(X(x), Y(y), 6, "fill=\"" + hex(c) + "\" stroke=\"white\"");
+        std::string label = std::string(letters[i]) + " (" + num(x) + ", " + num(y) + "): pixel (" + num(col(x)) +
+                            ", " + num(row(y)) + ")";
+        bool rightSide = x > cx, above = y > cy;   // each label away from the others, inside the window
+        svg.label(X(x) + (rightSide ? 0 : 10), Y(y) + (above || rightSide ? -12 : 22), label, rightSide ? "end" : "start");
+    }
+    svg.circle(X(cx), Y(cy), 4, "fill=\"white\"");
+    svg.label(X(cx) + 40, Y(cy) + 20,
+              "centroid (" + num(cx) + ", " + num(cy) + "): pixel (" + num(col(cx)) + ", " + num(row(cy)) + ")",
+              "middle");
+    svg.text(ox, oy - 12, "window " + num(w) + " x " + num(h) + " pixels; view x " + num(left) + " to " + num(right) +
+                              ", y " + num(bottom) + " to " + num(top));
+    svg.text(ox, oy + h * s + 54, "from the left: x * " + num(w) + " / " + num(right - left) + " px; from the top: " +
+                                      num(h) + " - y * " + num(h) + " / " + num(top - bottom) + " px;");
+    svg.text(ox, oy + h * s + 70, "a point lies in the pixel that both round down to");
+    d.svg = svg.file("shaded_triangle: world units and window pixels");
+    return d;
+}
+
+// overlap_pick: the pixels around a press two pixels right of yellow's edge (as the gallery's
+// start picture shows them, magnified), the point the pick region is centred on and the 5 x 5
+// region itself, as the pick matrix that the press sets up gives it.
+Diagram pickBox()
+{
+    Diagram d{"overlap_pick-pick-box.svg", "", ""};
+    const int px = 152, py = 100;   // the press, in window pixels from the top-left
+    std::vector<Call> calls = traced("overlap_pick", [&](App &app) { app.click(1, px, py); }, &d.problem);
+    std::vector<Call> vp = callsNamed(calls, "glViewport"), scale = callsNamed(calls, "glScalef");
+    if (vp.empty() || scale.empty()) {
+        d.problem += " (the trace of overlap_pick has no viewport or pick matrix)";
+        return d;
+    }
+    Image picture;
+    if (!picture.load(sourceDir() + "/docs/gallery/overlap_pick-start.png")) {
+        d.problem = "no docs/gallery/overlap_pick-start.png";
+        return d;
+    }
+    double w = vp.back().arg("width"), h = vp.back().arg("height");
+    double boxW = w / scale.back().arg("x"), boxH = h / scale.back().arg("y");
+    // The region's centre: the press's x and the window's height less its y, a point in GL's
+    // window coordinates (from the bottom-left), so a corner of pixels, not a pixel's centre.
+    double cx = px, cyGL = h - py, cy = h - cyGL;   // cy: the same point from the top-left
+    const int x0 = px - 7, y0 = py - 5, cols = 14, rows = 10, z = 24, ox = 20, oy = 40;
+    Svg svg{"", ox + cols * z + 250, oy + rows * z + 20};
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < cols; c++)
+            svg.rect(ox + c * z, oy + r * z, z, z,
+                     "fill=\"" + hex(picture.at(x0 + c, y0 + r)) + "\" stroke=\"#666\" stroke-width=\"0.5\"");
+    for (int c = 0; c <= cols; c += 2)
+        svg.text(ox + c * z, oy - 6, num(x0 + c), "middle");
+    for (int r = 0; r <= rows; r += 2)
+        svg.text(ox + cols * z + 4, oy + r * z + 4, num(y0 + r));   // the rows, along the right
+    auto X = [&](double x) { return ox + (x - x0) * z; };
+    auto Y = [&](double y) { return oy + (y - y0) * z; };
+    svg.rect(X(cx - boxW / 2), Y(cy - boxH / 2), boxW * z, boxH * z,
+             "fill=\"none\" stroke=\"red\" stroke-width=\"3\" stroke-dasharray=\"6 4\"");
+    svg.circle(X(cx), Y(cy), 5, "fill=\"red\"");
+    svg.rect(X(px), Y(py), z, z, "fill=\"none\" stroke=\"blue\" stroke-width=\"2\"");
+    const double tx = ox + cols * z + 34;
+    const std::vector<std::vector<std::string>> key = {
+        {"red dashes: the pick region,", num(boxW) + " x " + num(boxH) + " pixels around the red dot"},
+        {"red dot: its centre, (" + num(cx) + ", " + num(cyGL) + ")", "from the bottom-left: the top-left",
+         "corner of the pressed pixel"},
+        {"blue: pixel (" + num(px) + ", " + num(py) + "), where the", "press is"},
+        {"numbers: window pixels from the", "top-left (press and picture)"}};
+    double ty = oy + 12;
+    for (const std::vector<std::string> &item : key) {
+        for (const std::string &l : item)
+            svg.text(tx, ty, l), ty += 16;
+        ty += 12;
+    }
+    d.svg = svg.file("overlap_pick: the pick region of a press at (152, 100)");
+    return d;
+}
+
+} // namespace
+
+std::vector<Diagram> drawDiagrams() { return {triangleFrame(), pickBox()}; }
+
+} // namespace demo
