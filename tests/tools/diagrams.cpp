@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <unistd.h>
 
 namespace demo {
@@ -230,8 +232,80 @@ Diagram pickBox()
     return d;
 }
 
+// The numbers between the braces of the call's named array argument ("params = {0, 0, 1.5, 1}").
+std::vector<double> arrayArg(const Call &c, const std::string &name)
+{
+    std::vector<double> out;
+    size_t at = c.text.find(name + " = {");
+    if (at == std::string::npos)
+        return out;
+    std::stringstream in(c.text.substr(at + name.size() + 4, c.text.find('}', at) - at - name.size() - 4));
+    for (std::string n; std::getline(in, n, ',');)
+        out.push_back(std::stod(n));
+    return out;
+}
+
+// orbit_light, seen from the side (the x axis points at the reader): the light's place after each
+// press, the torus's cross-section and the eye. The light's places come from the trace (each
+// redraw's rotation and the position it gives the light); the torus's radii and the eye from
+// the source, which gives them to glutSolidTorus and gluLookAt.
+Diagram lightPath()
+{
+    Diagram d{"orbit_light-path.svg", "", ""};
+    const int presses = 12;
+    std::vector<Call> calls = traced("orbit_light", [&](App &app) {
+        for (int i = 1; i < presses; i++) {
+            app.click(1, 250, 250);
+            app.idle();
+        }
+    }, &d.problem);
+    std::string source = readFile(sourceDir() + "/shading/orbit_light.cpp");
+    std::smatch torus, eye;
+    bool found = std::regex_search(source, torus, std::regex(R"(glutSolidTorus\(([0-9.]+), ([0-9.]+))")) &&
+                 std::regex_search(source, eye, std::regex(R"(gluLookAt\([0-9.-]+, [0-9.-]+, ([0-9.]+))"));
+    std::vector<std::pair<double, std::vector<double>>> places;   // each redraw's angle and light position
+    double angle = 0;
+    for (const Call &c : calls) {
+        if (c.name == "glRotated")
+            angle = c.arg("angle");
+        bool again = !places.empty() && places.back().first == angle;   // GLUT may draw a state twice
+        if (c.name == "glLightfv" && c.text.find("GL_POSITION") != std::string::npos && !again)
+            places.push_back({angle, arrayArg(c, "params")});
+    }
+    if (!found || places.size() < (size_t)presses) {
+        d.problem += " (no torus or eye in shading/orbit_light.cpp, or fewer than " + std::to_string(presses) +
+                     " light positions in the trace)";
+        return d;
+    }
+    double tube = std::stod(torus[1]), ring = std::stod(torus[2]), eyeZ = std::stod(eye[1]);
+    const double unit = 70, ox = 200, oy = 200;   // scene z across (the eye to the right), y up
+    auto X = [&](double z) { return ox + z * unit; };
+    auto Y = [&](double y) { return oy - y * unit; };
+    Svg svg{"", (int)X(eyeZ) + 60, 400};
+    svg.line(X(-2.3), Y(0), X(eyeZ), Y(0), "stroke=\"#bbb\"");
+    for (double y : {ring, -ring})
+        svg.circle(X(0), Y(y), tube * unit, "fill=\"#d9a066\" stroke=\"#8a5a2b\"");
+    svg.text(X(0), Y(0) - 6, "the torus, cut through", "middle");
+    svg.circle(X(eyeZ), Y(0), 6, "fill=\"black\"");
+    svg.text(X(eyeZ), Y(0) + 22, "eye (z " + num(eyeZ) + ")", "middle");
+    for (int i = 0; i < presses; i++) {
+        double a = places[i].first * M_PI / 180;
+        const std::vector<double> &p = places[i].second;   // turned about x by the redraw's angle
+        double y = p[1] * std::cos(a) - p[2] * std::sin(a), z = p[1] * std::sin(a) + p[2] * std::cos(a);
+        svg.circle(X(z), Y(y), 7, "fill=\"#00c8c8\" stroke=\"black\"");
+        double lx = X(z * 1.28), ly = Y(y * 1.28) + 4;
+        svg.text(lx, ly, std::to_string(i), "middle");
+    }
+    svg.text(20, 24, "cyan: the light (and its wire cube) after 0, 1, 2 ... " + std::to_string(presses - 1) +
+                         " presses, " + num(places[1].first - places[0].first) + " degrees a press about x");
+    svg.text(20, 42, "seen from the side: z to the right, towards the eye; y up");
+    svg.text(20, 384, "3 presses: below the torus; 6: behind it, seen through the hole; 12: back in front");
+    d.svg = svg.file("orbit_light: the light's path, seen from the side");
+    return d;
+}
+
 } // namespace
 
-std::vector<Diagram> drawDiagrams() { return {triangleFrame(), pickBox()}; }
+std::vector<Diagram> drawDiagrams() { return {triangleFrame(), pickBox(), lightPath()}; }
 
 } // namespace demo
