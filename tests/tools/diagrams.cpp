@@ -15,11 +15,11 @@ namespace demo {
 
 namespace {
 
-// A number for the SVG and its labels: at most two decimals, no trailing zeros.
-std::string num(double v)
+// A number for the SVG and its labels: at most `places` decimals, no trailing zeros.
+std::string num(double v, int places = 2)
 {
     char s[32];
-    snprintf(s, sizeof s, "%.2f", v);
+    snprintf(s, sizeof s, "%.*f", places, v);
     std::string t = s;
     while (t.back() == '0')
         t.pop_back();
@@ -304,8 +304,66 @@ Diagram lightPath()
     return d;
 }
 
+// An arrow from (x, y) along the unit vector (dx, dy) drawn `length` long, with its label.
+void arrow(Svg &svg, double x, double y, double dx, double dy, double length, const std::string &colour,
+           const std::string &label)
+{
+    double ex = x + dx * length, ey = y - dy * length;
+    svg.line(x, y, ex, ey, "stroke=\"" + colour + "\" stroke-width=\"3\"");
+    double bx = -dx, by = dy, px = -by, py = bx;   // the head: two strokes back from the tip
+    svg.line(ex, ey, ex + (bx + px * 0.5) * 12, ey + (by + py * 0.5) * 12, "stroke=\"" + colour + "\" stroke-width=\"3\"");
+    svg.line(ex, ey, ex + (bx - px * 0.5) * 12, ey + (by - py * 0.5) * 12, "stroke=\"" + colour + "\" stroke-width=\"3\"");
+    svg.body += "  <text x=\"" + num(ex + dx * 14) + "\" y=\"" + num(ey - dy * 14 + 4) + "\" fill=\"" + colour +
+                "\" text-anchor=\"middle\">" + esc(label) + "</text>\n";
+}
+
+// material_mouse, at the sphere's pole (the centre of the picture, its normal towards you): the
+// normal n, the direction to the light l, the direction to the eye v and the half vector h, in
+// the plane that holds n and l. The light's direction and the shininess come from the trace.
+Diagram poleVectors()
+{
+    Diagram d{"material_mouse-pole.svg", "", ""};
+    std::vector<Call> calls = traced("material_mouse", [](App &) {}, &d.problem);
+    std::vector<double> light;
+    double shininess = std::nan("");
+    for (const Call &c : calls) {
+        if (c.name == "glLightfv" && c.text.find("GL_POSITION") != std::string::npos)
+            light = arrayArg(c, "params");
+        if (c.name == "glMaterialf" && c.text.find("GL_SHININESS") != std::string::npos)
+            shininess = c.arg("param");
+    }
+    if (light.size() != 4 || std::isnan(shininess)) {
+        d.problem += " (no light position or shininess in the trace of material_mouse)";
+        return d;
+    }
+    // The plane of n = (0, 0, 1) and l: across, the light's direction in the picture's plane;
+    // up, towards the eye (z).
+    double len = std::sqrt(light[0] * light[0] + light[1] * light[1] + light[2] * light[2]);
+    double lAcross = std::hypot(light[0], light[1]) / len, lUp = light[2] / len;
+    double hx = lAcross, hy = lUp + 1, hl = std::hypot(hx, hy);
+    hx /= hl, hy /= hl;
+    const double ox = 250, oy = 330, r = 140;
+    Svg svg{"", 620, 430};
+    svg.body += "  <path d=\"M " + num(ox - r) + " " + num(oy + 40) + " A " + num(r) + " " + num(r) + " 0 0 1 " +
+                num(ox + r) + " " + num(oy + 40) + "\" fill=\"#eee\" stroke=\"#999\"/>\n";
+    double top = oy - std::sqrt(r * r - 40 * 40) + 40;   // the arc's highest point: the pole
+    arrow(svg, ox, top, 0, 1, 150, "black", "n");
+    arrow(svg, ox, top, lAcross, lUp, 170, "#d08000", "l");
+    arrow(svg, ox, top, hx, hy, 160, "#c00000", "h");
+    svg.text(ox - 12, top - 136, "v (the same way as n)", "end");
+    svg.circle(ox, top, 4, "fill=\"black\"");
+    svg.text(20, 22, "at the pole: n = (0, 0, 1); v = (0, 0, 1), the eye far along z (GL's default);");
+    svg.text(20, 38, "l = (" + num(light[0]) + ", " + num(light[1]) + ", " + num(light[2]) + ") made unit length; h = l + v made unit length");
+    svg.text(20, 400, "n.l = " + num(lUp, 3) + " (" + num(std::acos(lUp) * 180 / M_PI, 1) + " degrees), n.h = " +
+                          num(hy, 3) + " (" + num(std::acos(hy) * 180 / M_PI, 1) + " degrees), n.h^" + num(shininess) +
+                          " = " + num(std::pow(hy, shininess), 3));
+    svg.text(20, 418, "drawn in the plane of n and l: across, the light's side of the picture; up, towards you");
+    d.svg = svg.file("material_mouse: n, l, v and h at the sphere's pole");
+    return d;
+}
+
 } // namespace
 
-std::vector<Diagram> drawDiagrams() { return {triangleFrame(), pickBox(), lightPath()}; }
+std::vector<Diagram> drawDiagrams() { return {triangleFrame(), pickBox(), lightPath(), poleVectors()}; }
 
 } // namespace demo
