@@ -4,6 +4,7 @@
 #include "driver.h"
 #include "programs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -83,7 +84,8 @@ struct Svg {
 };
 
 // The GL calls of the program's start, and of what `drive` then sends it, read from a trace.
-std::vector<Call> traced(const std::string &name, const std::function<void(App &)> &drive, std::string *problem)
+std::vector<Call> traced(const std::string &name, const std::function<void(App &)> &drive, std::string *problem,
+                         std::string *printed = nullptr)
 {
     std::string file = "/tmp/" + traceFile(name);
     {
@@ -97,6 +99,8 @@ std::vector<Call> traced(const std::string &name, const std::function<void(App &
         }
         drive(app);
         app.idle();
+        if (printed)
+            *printed = app.output();
         app.escape();
         app.waitExit();
     }
@@ -362,8 +366,76 @@ Diagram poleVectors()
     return d;
 }
 
+// board_pick, during the pick of a press in the centre square: the name stack as each of the
+// nine squares is drawn in selection mode (bottom: the column's name, top: the row's), the ones
+// whose names went into a hit record marked. The stack follows the traced name calls; the hits
+// are the ones the program printed.
+Diagram nameStack()
+{
+    Diagram d{"board_pick-name-stack.svg", "", ""};
+    std::string printed;
+    std::vector<Call> calls = traced("board_pick", [](App &app) { app.click(1, 50, 50); }, &d.problem, &printed);
+    std::vector<std::vector<int>> stacks;   // the stack at each glRecti of the pick
+    std::vector<int> stack;
+    bool selecting = false;
+    for (const Call &c : calls) {
+        if (c.name == "glRenderMode")
+            selecting = c.text.find("GL_SELECT") != std::string::npos;
+        if (!selecting)
+            continue;
+        if (c.name == "glInitNames")
+            stack.clear();
+        else if (c.name == "glPushName")
+            stack.push_back((int)c.arg("name"));
+        else if (c.name == "glPopName" && !stack.empty())
+            stack.pop_back();
+        else if (c.name == "glLoadName" && !stack.empty())
+            stack.back() = (int)c.arg("name");
+        else if (c.name == "glRecti")
+            stacks.push_back(stack);
+    }
+    std::vector<std::string> hits;   // "1 1": the names of each record, as printed
+    std::istringstream lines(printed);
+    for (std::string l; std::getline(lines, l);)
+        if (l.find("names are ") != std::string::npos) {
+            std::string names = l.substr(l.find("names are ") + 10);
+            hits.push_back(names.substr(0, names.find_last_not_of(' ') + 1));
+        }
+    if (stacks.size() != 9 || hits.empty()) {
+        d.problem += " (the pick drew " + std::to_string(stacks.size()) + " squares and printed " +
+                     std::to_string(hits.size()) + " hit records)";
+        return d;
+    }
+    const int cw = 62, bh = 26, ox = 20, base = 170;
+    Svg svg{"", ox + 9 * cw + 20, 260};
+    for (int k = 0; k < 9; k++) {
+        std::string names;
+        for (size_t e = 0; e < stacks[k].size(); e++)
+            names += (e ? " " : "") + std::to_string(stacks[k][e]);
+        bool hit = std::find(hits.begin(), hits.end(), names) != hits.end();
+        double x = ox + k * cw;
+        for (size_t e = 0; e < stacks[k].size(); e++) {
+            svg.rect(x + 6, base - (e + 1) * bh, cw - 12, bh,
+                     std::string("fill=\"") + (hit ? "#ffd24d" : "#eee") + "\" stroke=\"#555\"");
+            svg.text(x + cw / 2.0, base - e * bh - 8, std::to_string(stacks[k][e]), "middle");
+        }
+        svg.text(x + cw / 2.0, base + 18, "draw " + std::to_string(k + 1), "middle");
+        if (hit)
+            svg.text(x + cw / 2.0, base - (int)stacks[k].size() * bh - 10, "hit", "middle");
+    }
+    svg.text(ox, 24, "the name stack at each glRecti of a pick at (50, 50): bottom, the column (glLoadName);");
+    svg.text(ox, 40, "top, the row (glPushName before the square, glPopName after it)");
+    svg.text(ox, 226, "yellow: the names copied into a hit record; the program printed: names are " + hits[0]);
+    svg.text(ox, 244, "selection mode draws nothing: a square that meets the 5 x 5 pick region makes a hit");
+    d.svg = svg.file("board_pick: the name stack during a pick");
+    return d;
+}
+
 } // namespace
 
-std::vector<Diagram> drawDiagrams() { return {triangleFrame(), pickBox(), lightPath(), poleVectors()}; }
+std::vector<Diagram> drawDiagrams()
+{
+    return {triangleFrame(), pickBox(), lightPath(), poleVectors(), nameStack()};
+}
 
 } // namespace demo
