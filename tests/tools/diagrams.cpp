@@ -431,11 +431,54 @@ Diagram nameStack()
     return d;
 }
 
+// jitter_persp: where each pass of the first redraw moves the picture, within one pixel. Each
+// pass's glFrustum (from the trace) is the symmetric frustum of the view moved against the
+// offset; the middle of its left and right bounds (and of bottom and top) is that move at the
+// near plane, the near plane's width over the viewport's pixels turns it into pixels, and the
+// picture moves the other way.
+Diagram passOffsets()
+{
+    Diagram d{"jitter_persp-offsets.svg", "", ""};
+    std::vector<Call> calls = traced("jitter_persp", [](App &) {}, &d.problem);
+    std::vector<Call> vp = callsNamed(calls, "glViewport"), frusta = callsNamed(calls, "glFrustum");
+    if (vp.empty() || frusta.size() < 8) {
+        d.problem += " (the trace of jitter_persp has no viewport or fewer than eight frusta)";
+        return d;
+    }
+    double w = vp.back().arg("width"), h = vp.back().arg("height");
+    const double ox = 40, oy = 60, z = 300;   // the pixel, 300 times its size
+    Svg svg{"", 720, 400};
+    svg.rect(ox, oy, z, z, "fill=\"#f4f4f4\" stroke=\"black\"");
+    svg.line(ox + z / 2, oy, ox + z / 2, oy + z, "stroke=\"#bbb\" stroke-dasharray=\"4 4\"");
+    svg.line(ox, oy + z / 2, ox + z, oy + z / 2, "stroke=\"#bbb\" stroke-dasharray=\"4 4\"");
+    double ty = oy + 14;
+    for (int k = 0; k < 8; k++) {
+        const Call &f = frusta[k];
+        double l = f.arg("left"), r = f.arg("right"), b = f.arg("bottom"), t = f.arg("top");
+        double dx = -(l + r) / 2 * w / (r - l), dy = -(b + t) / 2 * h / (t - b);   // in pixels
+        double x = ox + z / 2 + dx * z, y = oy + z / 2 - dy * z;
+        svg.circle(x, y, 7, "fill=\"#3070d0\"");
+        svg.body += "  <text x=\"" + num(x) + "\" y=\"" + num(y + 4) +
+                    "\" text-anchor=\"middle\" fill=\"white\" font-size=\"10\">" + std::to_string(k) + "</text>\n";
+        svg.text(ox + z + 30, ty, "pass " + std::to_string(k) + ": (" + num(dx, 3) + ", " + num(dy, 3) + ") px, " +
+                                      num(std::hypot(dx, dy), 3) + " from the centre");
+        ty += 18;
+    }
+    svg.text(ox + z + 30, ty + 14, "x to the right, y up: the picture moves by");
+    svg.text(ox + z + 30, ty + 30, "the offset of its pass, the frustum the");
+    svg.text(ox + z + 30, ty + 46, "other way");
+    svg.text(ox, 24, "one pixel of jitter_persp's " + num(w) + " x " + num(h) + " window, magnified: the offset of each of the");
+    svg.text(ox, 40, "eight passes of a redraw, read from the bounds its glFrustum was given");
+    svg.text(ox, oy + z + 24, "dashed: the pixel's centre lines; the border: the pixel's edges, half a pixel away");
+    d.svg = svg.file("jitter_persp: the eight passes' offsets within a pixel");
+    return d;
+}
+
 } // namespace
 
 std::vector<Diagram> drawDiagrams()
 {
-    return {triangleFrame(), pickBox(), lightPath(), poleVectors(), nameStack()};
+    return {triangleFrame(), pickBox(), lightPath(), poleVectors(), nameStack(), passOffsets()};
 }
 
 } // namespace demo
