@@ -474,11 +474,90 @@ Diagram passOffsets()
     return d;
 }
 
+// smooth_cube: the cube's eight corners, numbered as the source numbers them, each in its colour
+// (red, green and blue are bits 0, 1 and 2 of its number), and its six quads, each wound as the
+// index array gives it; seen from outside, a quad wound clockwise faces inwards and is culled
+// when it is near. Corners, indices and bounds are read from the source.
+Diagram cubeCorners()
+{
+    Diagram d{"smooth_cube-corners.svg", "", ""};
+    std::string source = readFile(sourceDir() + "/blending/smooth_cube.cpp");
+    // v[a][k] = v[b][k] = ... = (GLfloat)x0; : the corners whose coordinate k is the low (0) or
+    // high (1) bound.
+    double corner[8][3] = {};
+    int set = 0;
+    static const std::regex boundRe(R"(((?:v\[\d\]\[\d\] = )+)\(GLfloat\)[xyz]([01]);)");
+    static const std::regex entryRe(R"(v\[(\d)\]\[(\d)\])");
+    for (std::sregex_iterator it(source.begin(), source.end(), boundRe), end; it != end; ++it) {
+        std::string lhs = (*it)[1];
+        for (std::sregex_iterator e(lhs.begin(), lhs.end(), entryRe); e != end; ++e, set++)
+            corner[std::stoi((*e)[1])][std::stoi((*e)[2])] = (*it)[2] == "1" ? 1 : -1;
+    }
+    std::vector<std::vector<int>> quads;
+    size_t at = source.find("indices[NFACE][4] = {");
+    static const std::regex quadRe(R"(\{(\d), (\d), (\d), (\d)\})");
+    std::string list = at == std::string::npos ? "" : source.substr(at, source.find("};", at) - at);
+    for (std::sregex_iterator it(list.begin(), list.end(), quadRe), end; it != end; ++it)
+        quads.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])});
+    if (set != 24 || quads.size() != 6) {
+        d.problem = "blending/smooth_cube.cpp: " + std::to_string(set) + " corner coordinates and " +
+                    std::to_string(quads.size()) + " quads read, not 24 and 6";
+        return d;
+    }
+    // An oblique view: x to the right, y up, z towards the reader drawn down and to the left.
+    const double ox = 170, oy = 190, s = 90;
+    auto X = [&](const double *p) { return ox + p[0] * s - p[2] * s * 0.45; };
+    auto Y = [&](const double *p) { return oy - p[1] * s + p[2] * s * 0.35; };
+    Svg svg{"", 700, 380};
+    std::vector<bool> outward;   // each quad: counter-clockwise seen from outside the cube
+    for (const std::vector<int> &q : quads) {
+        const double *a = corner[q[0]], *b = corner[q[1]], *c = corner[q[2]];
+        double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        double out = 0;   // the turn's normal against the way out of the cube (its centre is 0)
+        for (int k = 0; k < 3; k++)
+            out += n[k] * (a[k] + c[k]) / 2;
+        outward.push_back(out > 0);
+        if (out > 0)
+            continue;
+        std::string pts;
+        for (int k : q)
+            pts += num(X(corner[k])) + "," + num(Y(corner[k])) + " ";
+        svg.body += "  <polygon points=\"" + pts.substr(0, pts.size() - 1) +
+                    "\" fill=\"red\" fill-opacity=\"0.15\" stroke=\"red\" stroke-width=\"2\"/>\n";
+    }
+    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (const auto &e : edges)
+        svg.line(X(corner[e[0]]), Y(corner[e[0]]), X(corner[e[1]]), Y(corner[e[1]]), "stroke=\"#888\"");
+    for (int n = 0; n < 8; n++) {
+        Rgb c{n & 1 ? 255 : 0, n & 2 ? 255 : 0, n & 4 ? 255 : 0};
+        svg.circle(X(corner[n]), Y(corner[n]), 11, "fill=\"" + hex(c) + "\" stroke=\"#444\"");
+        bool light = c.g == 255;   // black numbers on green, yellow, cyan and white
+        svg.body += "  <text x=\"" + num(X(corner[n])) + "\" y=\"" + num(Y(corner[n]) + 4) +
+                    "\" text-anchor=\"middle\" fill=\"" + (light ? "black" : "white") + "\">" + std::to_string(n) +
+                    "</text>\n";
+    }
+    double ty = 70;
+    svg.text(400, 50, "the six quads, in the order drawn:");
+    for (size_t i = 0; i < quads.size(); i++) {
+        const std::vector<int> &q = quads[i];
+        svg.text(400, ty, "{" + std::to_string(q[0]) + ", " + std::to_string(q[1]) + ", " + std::to_string(q[2]) + ", " +
+                               std::to_string(q[3]) + "}: " +
+                               (outward[i] ? "counter-clockwise from outside" : "clockwise from outside: rewound"));
+        ty += 18;
+    }
+    svg.text(400, ty + 10, "red: the rewound quad");
+    svg.text(20, 24, "smooth_cube's corners as its source numbers them: red, green and blue are bits 0, 1, 2");
+    svg.text(20, 360, "x to the right, y up, z towards you (drawn down and to the left)");
+    d.svg = svg.file("smooth_cube: corners, colours and the winding of each quad");
+    return d;
+}
+
 } // namespace
 
 std::vector<Diagram> drawDiagrams()
 {
-    return {triangleFrame(), pickBox(), lightPath(), poleVectors(), nameStack(), passOffsets()};
+    return {triangleFrame(), pickBox(), lightPath(), poleVectors(), nameStack(), passOffsets(), cubeCorners()};
 }
 
 } // namespace demo
