@@ -52,6 +52,8 @@ one_line() {
 refusals() {
   local c=$work/checkout
   copy_checkout "$c"
+  local exps
+  exps=$(cd "$c/experiments/board_pick" && ls -- *.patch | sed 's/\.patch$//' | paste -sd ' ')
   local -a cases=(
     "rnu|demos: unknown word 'rnu'; the words are run, try, list, test, gallery, sanitize, windows and --help"
     "list extra|demos: list takes no more words; got: extra"
@@ -63,7 +65,7 @@ refusals() {
     "run|demos: run needs a program's name; the programs are overlap_pick board_pick"
     "run nosuch|demos: unknown program 'nosuch'; the programs are overlap_pick"
     "try nosuch|demos: unknown program 'nosuch'"
-    "try board_pick nosuch|demos: board_pick has no experiment 'nosuch'; its experiments: no-row-name pick-1x1"
+    "try board_pick nosuch|demos: board_pick has no experiment 'nosuch'; its experiments: $exps"
     "run board_pick --accum memory|demos: --accum is for the programs that accumulate: jitter_persp jitter_ortho"
     "run jitter_persp --accum|demos: --accum takes memory (the sums kept in memory)")
   local entry words text
