@@ -31,11 +31,12 @@ Animation readAnimation(int line, const std::string &value)
         bad(line, "an animation is: animation ANIM MS ENDS KIND ... | CAPTION");
     if (a.kind == "drawn" && !(in >> a.count && a.count > 0))
         bad(line, "drawn frames are: drawn N ACTIONS");
-    else if (a.kind != "drawn" && a.kind != "steps" && a.kind != "passes")
-        bad(line, "an animation's frames are steps, drawn or passes, not '" + a.kind + "'");
+    else if (a.kind != "drawn" && a.kind != "steps" && a.kind != "passes" && a.kind != "alone")
+        bad(line, "an animation's frames are steps, drawn, passes or alone, not '" + a.kind + "'");
     std::getline(in >> std::ws, a.actions);
-    if ((a.kind == "passes") != a.actions.empty())
-        bad(line, a.kind == "passes" ? "passes take no actions" : "these frames need actions");
+    bool ofPasses = a.kind == "passes" || a.kind == "alone";
+    if (ofPasses != a.actions.empty())
+        bad(line, ofPasses ? a.kind + " take no actions" : "these frames need actions");
     a.caption = value.substr(bar + 3);
     return a;
 }
@@ -109,6 +110,15 @@ std::vector<Program> readTable()
             std::string head = value.substr(0, bar);
             size_t sp = head.find(' ');
             std::string first = head.substr(0, sp), actions = sp == std::string::npos ? "" : head.substr(sp + 1);
+            // An experiment whose point is a GL error says so first: "try EXP gl-errors ACTIONS".
+            bool glErrors = field == "try" && (actions == "gl-errors" || actions.rfind("gl-errors ", 0) == 0);
+            if (glErrors)
+                actions = actions.size() > 10 ? actions.substr(10) : "";
+            bool accumBuffer = field == "picture" && actions == "accum-buffer";
+            if (accumBuffer && !p.readsBack)
+                bad(n, "accum-buffer is for a program that reads back its accumulation (a reads back line first)");
+            if (accumBuffer)
+                actions = "";
             if (p.width == 0)
                 bad(n, "the window line comes before the " + field + " lines");
             Size from = field == "picture" ? window : Size{p.width, p.height};
@@ -119,9 +129,9 @@ std::vector<Program> readTable()
                 if (field == "picture" && (a.rfind("resize ", 0) == 0 || a.rfind("reshape ", 0) == 0))
                     std::istringstream(a.substr(a.find(' ') + 1)) >> window.width >> window.height;
             if (field == "picture")
-                p.pictures.push_back({first, actions, value.substr(bar + 3)});
+                p.pictures.push_back({first, actions, value.substr(bar + 3), accumBuffer});
             else
-                p.experiments.push_back({first, actions, value.substr(bar + 3)});
+                p.experiments.push_back({first, actions, value.substr(bar + 3), glErrors});
         } else if (field == "animation") {
             p.animations.push_back(readAnimation(n, value));
         } else if (field == "edge") {

@@ -12,6 +12,10 @@ struct Picture {
     std::string state;    // the file is NAME-STATE.png
     std::string actions;  // what leads there from the previous picture; empty for the start
     std::string caption;
+    // The start picture of a program that accumulates, as the GL's own accumulation buffer
+    // returns it, where every other picture keeps the sums in memory (programs.txt:
+    // "picture STATE accum-buffer | CAPTION"); the pictures after it go on from the one before.
+    bool accumBuffer = false;
 };
 
 // An animated picture NAME-ANIM.webp (see programs.txt for the kinds of frames).
@@ -19,7 +23,7 @@ struct Animation {
     std::string name;     // ANIM
     int ms = 0;           // how long each frame is shown
     std::string ends;     // the picture state that its last frame shows
-    std::string kind;     // "steps", "drawn" or "passes"
+    std::string kind;     // "steps", "drawn", "passes" or "alone"
     int count = 0;        // drawn: how many frames
     std::string actions;  // steps: the actions, one frame after each; drawn: what starts them
     std::string caption;
@@ -37,6 +41,9 @@ struct Experiment {
     std::string name;     // EXP; the picture is NAME-try-EXP.png
     std::string actions;  // what leads there from the variant's start picture
     std::string caption;
+    // Its point is a GL error (programs.txt: "try EXP gl-errors ACTIONS"): the gallery captures
+    // it with Mesa's error messages off, where every other run must write none.
+    bool glErrors = false;
 };
 
 struct Program {

@@ -33,6 +33,9 @@ Outcome drive(const std::string &program, const std::string &experiment, const s
     demo::Options o;
     if (!experiment.empty())
         o.executable = demo::experimentPath(program, experiment);
+    for (const demo::Experiment &e : demo::program(program).experiments)
+        if (e.name == experiment && e.glErrors)   // the GL error it makes is its point: Mesa is not to report it
+            o.env.push_back("MESA_DEBUG=silent");
     demo::App app(program, demo::launch(program, o));
     if (!app.ready()) {
         ADD_FAILURE() << program << (experiment.empty() ? "" : " with " + experiment) << " showed no picture: "
@@ -137,6 +140,56 @@ void centreAloneStepped(const Outcome &v, const Outcome &u)
 }
 
 const ExperimentCase kCases[] = {
+    // The pick matrix multiplied after glOrtho: the pick region misses the view, so no hits.
+    {"pick_after_ortho", "overlap_pick", "pick-after-ortho", "click 1 100 100; prints", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_NE(v.report.find("hits = 0"), std::string::npos) << v.report;
+         EXPECT_EQ(hitNames(u.report), (std::vector<std::string>{"1", "2", "3"})) << u.report;
+     }},
+    // A selection buffer too small for the three records: glRenderMode returns -1.
+    {"small_buffer", "overlap_pick", "small-buffer", "click 1 100 100; prints", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_NE(v.report.find("hits = -1"), std::string::npos) << v.report;
+         EXPECT_EQ(hitNames(u.report), (std::vector<std::string>{"1", "2", "3"})) << u.report;
+     }},
+    // No glPushName(0): the column's glLoadName fails on the empty stack, the record holds the row
+    // alone, and the square of column 2 (the last loaded name stays 2), row 0 is stepped.
+    {"no_push_name", "board_pick", "no-push-name", "click 1 50 16", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_EQ(hitNames(v.report), (std::vector<std::string>{"2"})) << v.report;
+         EXPECT_EQ(hitNames(u.report), (std::vector<std::string>{"1 2"})) << u.report;
+         EXPECT_TRUE(demo::colourAt(v.after, 83, 83, Rgb{170, 0, kSteppedBlue}));
+     }},
+    // No push and pop around each pass: the passes move by running sums of the table, which add
+    // up to nothing, so the picture differs slightly and stays in place.
+    {"no_push_pop", "jitter_ortho", "no-push-pop", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         int d = v.after.diff(u.after, 0);
+         EXPECT_GT(d, 0);
+         EXPECT_LT(d, v.after.width * v.after.height / 10);
+     }},
+    // Colour material enabled first: white in the ambient too; the centre 211 against 170.
+    {"enable_first", "material_mouse", "enable-first", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_TRUE(demo::colourAt(v.start, 250, 250, Rgb{211, 211, 211}));
+         EXPECT_TRUE(demo::colourAt(u.start, 250, 250, Rgb{170, 170, 170}));
+     }},
+    // A directional light from behind after six presses: black, the ambient grey and the marker alone.
+    {"directional", "orbit_light", "directional", "click 1 250 250 6", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_EQ(v.after.distinctColours(), 3);
+         EXPECT_GT(v.after.count([](Rgb p) { return p == Rgb{10, 10, 10}; }), 40000);
+         EXPECT_EQ(v.after.count([](Rgb p) { return p.r > 40; }), 0);
+         EXPECT_GT(u.after.count([](Rgb p) { return p.r > 40; }), 1000);   // measured 4322
+     }},
+    // A zero width refused (GL_INVALID_VALUE): the lines keep the initial width 1.0.
+    {"zero_width", "smooth_lines", "zero-width", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         Crossing thin = greenAcross(v.after, 70, 40, 100), normal = greenAcross(u.after, 70, 40, 100);
+         EXPECT_EQ(thin.full, 1);
+         EXPECT_EQ(normal.full, 3);
+         EXPECT_EQ(v.report, u.report);
+     }},
     {"pick_1x1", "overlap_pick", "pick-1x1", "click 1 152 100; prints", "",
      [](const Outcome &v, const Outcome &u) {
          EXPECT_EQ(hitNames(v.report), (std::vector<std::string>{"2"})) << v.report;

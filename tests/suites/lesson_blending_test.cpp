@@ -8,6 +8,7 @@
 // through the depth-mask call; each such picture is first checked against the running program.
 #include "capabilities.h"
 #include "checks.h"
+#include "actions.h"
 #include "context.h"
 #include "lessons.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 #include "demo_frame.h"
@@ -366,7 +368,7 @@ TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceAndTheOutlineStays)
     EXPECT_EQ(white, 370);
     EXPECT_EQ(whiteNoCulling, white) << "no more white without culling";
     EXPECT_LESSON_SAYS("smooth_cube", std::to_string(atStart) + " of them");
-    EXPECT_LESSON_SAYS("smooth_cube", "the other " + std::to_string(withoutCulling));
+    EXPECT_LESSON_SAYS("smooth_cube", std::to_string(withoutCulling) + " change colour");
     EXPECT_LESSON_SAYS("smooth_cube", std::to_string(white) + " white pixels");
 
     // Where polygon smoothing works, edge pixels would be partly covered and fainter than the
@@ -375,6 +377,364 @@ TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceAndTheOutlineStays)
         ASSERT_EQ(start.pixels[i] == (Rgb{0, 0, 0}), tested.pixels[i] == (Rgb{0, 0, 0}))
             << "pixel " << i % start.width << ", " << i / start.width;
     EXPECT_LESSON_SAYS("smooth_cube", "the same 3676 pixels");
+}
+
+} // namespace
+
+
+namespace {
+
+// A program's variant built with the patch experiments/NAME/EXP.patch, started afresh.
+demo::Options variant(const std::string &name, const std::string &experiment)
+{
+    demo::Options o;
+    o.executable = demo::experimentPath(name, experiment);
+    return o;
+}
+
+// ---- The questions and the mended sentences of the four lessons
+
+TEST(BlendOrderLesson, QuestionsTwoPressesAndTheTwoExperimentsAfterAPress)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const Rgb yellow = blendOver(Rgb{0, 0, 0}, 1, 1, 0, 0.75);
+    const Rgb cyanOnTop = blendOver(yellow, 0, 1, 1, 0.75);
+    {
+        START(app, "blend_order");
+        Image start = app.settled();
+        app.key('t');
+        app.waitChange(start);
+        app.key('t');
+        Image twice = app.settled();
+        EXPECT_TRUE(demo::samePicture(twice, start, demo::kExact)) << "tt is the start order again";
+        EXPECT_TRUE(demo::colourAt(twice, 100, 100, cyanOnTop, demo::kExact));
+        EXPECT_LESSON_SAYS("blend_order", demo::str(twice.at(100, 100)) + ", the start colour again");
+    }
+    {
+        // Additive: t redraws the very same sums.
+        START(app, "blend_order", variant("blend_order", "additive"));
+        Image start = app.settled();
+        app.key('t');
+        Image pressed = app.settled();
+        EXPECT_TRUE(demo::samePicture(pressed, start, demo::kExact));
+        EXPECT_TRUE(demo::colourAt(pressed, 100, 100, Rgb{255, 255, 255}, demo::kExact));
+        EXPECT_LESSON_SAYS("blend_order", demo::str(pressed.at(100, 100)) + ", white, as before the press");
+    }
+    {
+        // Opaque: the triangle drawn second covers the diamond, cyan and then yellow.
+        START(app, "blend_order", variant("blend_order", "opaque"));
+        Image start = app.settled();
+        app.key('t');
+        Image pressed = app.waitChange(start);
+        EXPECT_TRUE(demo::colourAt(start, 100, 100, Rgb{0, 255, 255}, demo::kExact));
+        EXPECT_TRUE(demo::colourAt(pressed, 100, 100, Rgb{255, 255, 0}, demo::kExact));
+        EXPECT_LESSON_SAYS("blend_order", demo::str(start.at(100, 100)) + " at start and " +
+                                              demo::str(pressed.at(100, 100)) + " after `t`");
+    }
+}
+
+// Whether every channel of every pixel is 0 or 255: a plain drawing of these full colours,
+// with no smoothed, partly covered pixel.
+bool onlyFullLevels(const Image &img)
+{
+    for (Rgb p : img.pixels)
+        for (int c = 0; c < 3; c++)
+            if (p[c] != 0 && p[c] != 255)
+                return false;
+    return true;
+}
+
+TEST(SmoothLinesLesson, RTurnsTheLinesAsTheyAreAndAThenRTurnsThemPlain)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    Image smoothTurned, plainTurned;
+    {
+        START(app, "smooth_lines");
+        Image start = app.settled();
+        EXPECT_FALSE(onlyFullLevels(start));
+        app.key('r');
+        smoothTurned = app.waitChange(start);
+        EXPECT_FALSE(onlyFullLevels(smoothTurned)) << "keys r: still smoothed";
+    }
+    {
+        START(app, "smooth_lines");
+        Image start = app.settled();
+        plainTurned = demo::act(app, "keys ar", start);
+        EXPECT_TRUE(onlyFullLevels(plainTurned)) << "keys ar: plain lines";
+        EXPECT_FALSE(demo::samePicture(plainTurned, smoothTurned, demo::kTolerance));
+        Image again = demo::act(app, "keys a", plainTurned);
+        EXPECT_TRUE(demo::samePicture(again, smoothTurned, demo::kSameState))
+            << "the gallery's turned picture, a again after the plain one, is keys r from the start";
+    }
+    EXPECT_LESSON_SAYS("smooth_lines", "(`./demos run smooth_lines keys r` shows them smoothed and turned, "
+                                       "`./demos run smooth_lines keys ar` plain and turned)");
+    EXPECT_LESSON_SAYS("smooth_lines", "`./demos run smooth_lines keys aar`, or simply `keys r`");
+    const demo::Program &p = demo::program("smooth_lines");
+    ASSERT_EQ(p.pictures.size(), 3u);
+    EXPECT_EQ(p.pictures[2].actions, "keys ar");
+    EXPECT_NE(p.pictures[2].caption.find("then a again and r: smoothed again"), std::string::npos);
+}
+
+TEST(SmoothLinesLesson, QuestionsTheEdgePixelPlainAndWithoutBlending)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const int x = 97, y = 95;
+    Rgb smooth, plain, unblended;
+    {
+        START(app, "smooth_lines");
+        Image start = app.settled();
+        smooth = start.at(x, y);
+        plain = demo::act(app, "keys a", start).at(x, y);
+    }
+    {
+        START(app, "smooth_lines", variant("smooth_lines", "no-blend"));
+        unblended = app.settled().at(x, y);
+    }
+    EXPECT_GT(smooth.g, 0);
+    EXPECT_LT(smooth.g, 255);
+    EXPECT_EQ(plain, (Rgb{0, 0, 0})) << "the plain line misses the partly covered pixel";
+    EXPECT_EQ(unblended, (Rgb{0, 255, 0})) << "written in full green";
+    EXPECT_LESSON_SAYS("smooth_lines", "pixel " + said(x, y) + ", the faded pixel");
+    EXPECT_LESSON_SAYS("smooth_lines", demo::str(plain) + ", black: the plain line");
+    EXPECT_LESSON_SAYS("smooth_lines", demo::str(smooth) + " when smoothed");
+    EXPECT_LESSON_SAYS("smooth_lines", demo::str(unblended) + ", full green");
+}
+
+// glLineWidth: a width above the range is kept and no error, a width of 0 or less is
+// GL_INVALID_VALUE and leaves the width; with MESA_DEBUG=1 Mesa names the error on stderr.
+TEST(SmoothLinesLesson, AWidthAboveTheRangeIsKeptAndAZeroWidthIsAnError)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    setenv("MESA_DEBUG", "1", 1);   // before the context, which reads it
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ALPHA | GLUT_DEPTH, kInProcessSize,
+                        kInProcessSize);
+    GLfloat range[2], width;
+    glGetFloatv(GL_LINE_WIDTH_RANGE, range);
+    glLineWidth(1000.0);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_GT(width, range[1]);
+    EXPECT_EQ(width, 1000.0f);
+    EXPECT_LESSON_SAYS("smooth_lines", "`glLineWidth(1000.0)` reads back as " + demo::fixed(width, 1) +
+                                           " from `GL_LINE_WIDTH`");
+
+    // Standard error into a file while the zero width is given.
+    fflush(stderr);
+    char path[] = "/tmp/lesson_blending_stderrXXXXXX";
+    int fd = mkstemp(path), saved = dup(2);
+    ASSERT_GE(fd, 0);
+    dup2(fd, 2);
+    for (GLfloat bad : {0.0f, -1.0f}) {
+        glLineWidth(bad);
+        EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_VALUE) << "glLineWidth(" << bad << ")";
+    }
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(fd);
+    std::string said = demo::readFile(path);
+    unlink(path);
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 1000.0f) << "the width as it was";
+    glLineWidth(1.0);
+    const std::string line = "Mesa: User error: GL_INVALID_VALUE in glLineWidth";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_LESSON_SAYS("smooth_lines", "`glLineWidth(0.0)` sets `GL_INVALID_VALUE` and leaves the width as it was");
+    EXPECT_LESSON_SAYS("smooth_lines", "Mesa prints `" + line + "`");
+}
+
+// The zero-width experiment: the call refused, the lines 1 pixel wide, the error on stderr.
+TEST(SmoothLinesLesson, AZeroWidthLeavesTheLinesOnePixelWideAndMesaSaysWhy)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    START(app, "smooth_lines", variant("smooth_lines", "zero-width"));
+    Image thin = app.settled();
+    std::string row;
+    int full = 0;
+    for (int x = 70; x <= 80; x++) {
+        row += (row.empty() ? "" : ", ") + std::to_string(thin.at(x, 75).g);
+        full += thin.at(x, 75).g == 255;
+    }
+    EXPECT_EQ(full, 1) << "one full pixel across: the width stayed 1.0";
+    EXPECT_LESSON_SAYS("smooth_lines", "along row 75 the green line now reads ``` " + row + " ```");
+    const std::string line = "Mesa: User error: GL_INVALID_VALUE in glLineWidth";
+    EXPECT_TRUE(app.waitOutput([](const std::string &o) { return o.find("RANGE") != std::string::npos; }));
+    EXPECT_NE(app.errors().find(line), std::string::npos) << app.errors();
+    EXPECT_LESSON_SAYS("smooth_lines", "``` " + line + " ```");
+    EXPECT_TRUE(demo::program("smooth_lines").experiments.back().glErrors);
+}
+
+TEST(MaskedBlendLesson, OnlyTheTwentiethOfTheFortyFramesShowsTheCrossing)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    using namespace masked_blend_src;
+    solidZ = MAXZ;
+    transparentZ = MINZ;
+    Image start = drawInProcess(500, 500, init, unchanged, reshape, display);
+    std::vector<Image> frames;   // after each step of a run, as animate takes them
+    for (int guard = 0; guard < 1000; guard++) {
+        float before = solidZ;
+        animate();
+        if (solidZ == before)
+            break;
+        frames.push_back(drawInProcess(500, 500, init, unchanged, reshape, display));
+    }
+    ASSERT_EQ(frames.size(), 40u);
+    const Image &end = frames.back();
+    int lastLikeStart = 0, firstLikeEnd = 0, neither = 0, crossing = 0;
+    for (size_t i = 0; i < frames.size(); i++) {
+        int step = (int)i + 1;
+        bool likeStart = demo::samePicture(frames[i], start, demo::kExact);
+        bool likeEnd = demo::samePicture(frames[i], end, demo::kExact);
+        if (likeStart)
+            lastLikeStart = step;
+        if (likeEnd && !firstLikeEnd)
+            firstLikeEnd = step;
+        if (!likeStart && !likeEnd)
+            neither++, crossing = step;
+    }
+    EXPECT_EQ(neither, 1);
+    EXPECT_EQ(lastLikeStart + 1, crossing);
+    EXPECT_EQ(firstLikeEnd - 1, crossing);
+    const std::string first = std::to_string(lastLikeStart), cross = std::to_string(crossing),
+                      endFrom = std::to_string(firstLikeEnd), all = std::to_string(frames.size());
+    EXPECT_LESSON_SAYS("masked_blend", "after steps 1 to " + first + " the picture is the start one, after steps " +
+                                           endFrom + " to " + all + " the end one");
+    EXPECT_LESSON_SAYS("masked_blend", "Frames 1 to " + first + " are the start picture and frames " + endFrom +
+                                           " to " + all + " the end picture; only frame " + cross);
+    // The gallery's animation: one frame each, its caption saying the same.
+    const demo::Program &p = demo::program("masked_blend");
+    ASSERT_EQ(p.animations.size(), 1u);
+    EXPECT_EQ(p.animations[0].count, (int)frames.size());
+    EXPECT_NE(p.animations[0].caption.find("frames 1 to " + first + " show the start picture, frames " + endFrom +
+                                           " to " + all + " the end one, and only frame " + cross),
+              std::string::npos)
+        << p.animations[0].caption;
+    char shown[64];
+    snprintf(shown, sizeof shown, "%s frames of %.2f s", all.c_str(), p.animations[0].ms / 1000.0);
+    EXPECT_LESSON_SAYS("masked_blend", shown);
+    snprintf(shown, sizeof shown, "for %.2f s of the %d", p.animations[0].ms / 1000.0,
+             (int)frames.size() * p.animations[0].ms / 1000);
+    EXPECT_LESSON_SAYS("masked_blend", shown);
+}
+
+TEST(MaskedBlendLesson, RDuringARunLetsItGoOnAndAfterItPutsBothBack)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    START(app, "masked_blend");
+    Image start = app.settled();
+    // The sphere's blue is the ambient term alone: light-model ambient times material ambient.
+    const Rgb sphere = start.at(265, 240);
+    EXPECT_EQ(sphere.b, (int)lround(0.2 * 0.2 * 255));
+    EXPECT_LESSON_SAYS("masked_blend", "at pixel (265, 240) it is 0.2 * 0.2 * 255 = 10.2, which is " +
+                                           std::to_string(sphere.b) + " in whole");
+    EXPECT_LESSON_SAYS("masked_blend", std::to_string(sphere.b) + ": the sphere's diffuse colour");
+    EXPECT_LESSON_SAYS("masked_blend", "The pixel is " + demo::str(sphere));
+
+    app.keys("ar");   // r at once, during the run
+    Image after = app.waitPicture([&](const Image &i) { return i.at(265, 240).b > 100; },
+                                  "the cube in front at (265, 240) after a and r");
+    after = app.settled();
+    EXPECT_FALSE(demo::samePicture(after, start, demo::kTolerance));
+    EXPECT_TRUE(demo::colourAt(after, 265, 240, Rgb{201, 255, 135}, demo::kTolerance));
+    EXPECT_LESSON_SAYS("masked_blend", "The end picture, pixel (265, 240) at " + demo::str(after.at(265, 240)));
+    EXPECT_LESSON_SAYS("masked_blend", "so `./demos run masked_blend keys ar` ends on the end picture");
+
+    app.key('r');   // the run has ended: now r puts both back
+    Image reset = app.waitChange(after);
+    EXPECT_TRUE(demo::samePicture(reset, start, demo::kSameState));
+    EXPECT_LESSON_SAYS("masked_blend", "Once a run has ended, `r` puts both back at the start");
+}
+
+TEST(SmoothCubeLesson, TheFarFacesCoverWhatTheOddOneLeavesAndThePerspectiveNumbers)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    using namespace smooth_cube_src;
+    polySmooth = 1;
+    // Every fragment written white (a logic op replaces blending), front faces culled: the
+    // pixels that the far faces other than quad {1, 5, 6, 2}, itself taken for a front face,
+    // cover.
+    auto farFacesWhite = [] {
+        glCullFace(GL_FRONT);
+        glEnable(GL_COLOR_LOGIC_OP);
+        glLogicOp(GL_SET);
+    };
+    Image far = drawInProcess(200, 200, init, farFacesWhite, reshape, display);
+    Image start = drawInProcess(200, 200, init, unchanged, reshape, display);
+    Image noCulling = drawInProcess(200, 200, init, [] { glDisable(GL_CULL_FACE); }, reshape, display);
+    int covered = 0, changed = 0, outline = 0, patch;
+    for (size_t i = 0; i < far.pixels.size(); i++) {
+        bool f = far.pixels[i] == Rgb{255, 255, 255};
+        covered += f;
+        changed += f && noCulling.pixels[i] != start.pixels[i];
+        outline += start.pixels[i] != Rgb{0, 0, 0};
+        EXPECT_TRUE(f || noCulling.pixels[i] == start.pixels[i]) << "a change outside the far faces";
+    }
+    patch = outline - covered;
+    EXPECT_EQ(covered, 2128);
+    EXPECT_EQ(changed, 2125);
+    EXPECT_LESSON_SAYS("smooth_cube", "They cover the other " + std::to_string(covered) + " pixels (" +
+                                          std::to_string(outline) + " - " + std::to_string(patch) + ")");
+    EXPECT_LESSON_SAYS("smooth_cube", "onto " + std::to_string(patch) + " of them");
+    EXPECT_LESSON_SAYS("smooth_cube", "Of those " + std::to_string(covered) + ", " + std::to_string(changed) +
+                                          " change colour; in the other " + std::to_string(covered - changed));
+
+    // The depth-tested mode does not change without culling: the depth test hides the far faces.
+    polySmooth = 0;
+    Image tested = drawInProcess(200, 200, init, unchanged, reshape, display);
+    Image testedNoCulling = drawInProcess(200, 200, init, [] { glDisable(GL_CULL_FACE); }, reshape, display);
+    polySmooth = 1;
+    EXPECT_FALSE(demo::samePicture(tested, start, demo::kTolerance));
+    EXPECT_TRUE(demo::samePicture(testedNoCulling, tested, demo::kExact));
+    EXPECT_LESSON_SAYS("smooth_cube", "The depth-tested mode does not change, since the depth test hides the far faces");
+
+    // gluPerspective(30, w / h, 1, 20) and the cube 8 units away, in the 200-pixel-high window.
+    const double fovy = 30, zNear = 1, distance = 8, height = 200, pi = acos(-1.0);
+    const double top = zNear * tan(fovy / 2 * pi / 180), tall = 2 * distance * top;
+    EXPECT_LESSON_SAYS("smooth_cube", "zNear * tan(fovy / 2) = 1 * tan(15 degrees) = " + demo::fixed(top, 3));
+    EXPECT_LESSON_SAYS("smooth_cube", "the bottom at -" + demo::fixed(top, 3));
+    EXPECT_LESSON_SAYS("smooth_cube", "2 * 8 * " + demo::fixed(top, 3) + " = " + demo::fixed(tall, 2) + " units tall");
+    EXPECT_LESSON_SAYS("smooth_cube", "200 pixels of height give " + demo::fixed(height / tall, 1) + " pixels a unit");
+    EXPECT_LESSON_SAYS("smooth_cube", "`gluPerspective(30.0, (GLfloat)w / (GLfloat)h, 1.0, 20.0)`");
+    EXPECT_LESSON_SAYS("smooth_cube", "`glTranslatef(0.0, 0.0, -8.0)`");
+}
+
+TEST(SmoothCubeLesson, QuestionsAPressTheFarFaceWithoutCullingAndAWiderWindow)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const int patchX = 120, patchY = 80, lowX = 80, lowY = 120;
+    Image start, tested, wide, unculled;
+    {
+        START(app, "smooth_cube");
+        start = app.settled();
+        tested = demo::act(app, "keys t", start);
+    }
+    {
+        START(app, "smooth_cube");
+        wide = demo::act(app, "resize 400 200", app.settled());
+    }
+    {
+        START(app, "smooth_cube", variant("smooth_cube", "no-culling"));
+        unculled = app.settled();
+    }
+    // t: the patch loses the far face, the lower left stays.
+    const Rgb p0 = start.at(patchX, patchY), p1 = tested.at(patchX, patchY), low = start.at(lowX, lowY);
+    EXPECT_NE(p0, p1);
+    EXPECT_EQ(tested.at(lowX, lowY), low);
+    EXPECT_LESSON_SAYS("smooth_cube", "Only " + said(patchX, patchY) + ": from " + demo::str(p0) + " to " + demo::str(p1));
+    EXPECT_LESSON_SAYS("smooth_cube", "Pixel " + said(lowX, lowY) + " has no far face");
+    EXPECT_LESSON_SAYS("smooth_cube", "stays " + demo::str(low));
+    // No culling: the bottom face adds red and blue, no green.
+    const Rgb u = unculled.at(lowX, lowY);
+    EXPECT_GT(u.r, low.r);
+    EXPECT_GT(u.b, low.b);
+    EXPECT_EQ(u.g, low.g);
+    EXPECT_LESSON_SAYS("smooth_cube", demo::str(u) + ": the far face behind it");
+    // 400 x 200: the same cube, centred; the aspect widens the view and the height stays.
+    Mean w = meanOfCube(wide);
+    EXPECT_EQ(w.pixels, meanOfCube(start).pixels);
+    EXPECT_TRUE(demo::containsAt(wide, start, 100, 0, demo::kSameState));
+    EXPECT_LESSON_SAYS("smooth_cube", "The same size, " + std::to_string(w.pixels) + " pixels, in the middle");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // persp::accPerspective and so on are the programs' own functions.
 #include <GL/glut.h>
 #include <GL/glu.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,11 @@ namespace board {
 namespace persp {
 #include "../../accum/jitter_persp.cpp"
 }
+namespace ortho {
+#include "../../accum/jitter_ortho.cpp"
+}
 
+#include "actions.h"
 #include "checks.h"
 #include "context.h"
 #include "lessons.h"
@@ -39,6 +44,9 @@ using demo::fixed;
 using demo::folded;
 
 namespace {
+
+void perspPass(int j);
+std::string withCommas(int n);
 
 // The printed form of a depth word, as both picking programs print it.
 std::string printedDepth(GLuint word)
@@ -55,6 +63,8 @@ struct ReportCase {
     int width, height;   // the window; 0 keeps the start size
     int x, y;            // the press
     std::string phrase;  // what the lesson says beside the quoted report
+    std::string experiment = "";   // the variant with this experiment's patch; empty: the program
+    std::string error = "";        // what it writes to standard error under MESA_DEBUG=1
 };
 
 void PrintTo(const ReportCase &c, std::ostream *os) { *os << c.id; }
@@ -66,7 +76,12 @@ TEST_P(LessonReport, QuotedReportIsTheProgramsOutput)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     const ReportCase &c = GetParam();
-    START(app, c.program);
+    demo::Options o;
+    if (!c.experiment.empty())
+        o.executable = demo::experimentPath(c.program, c.experiment);
+    if (!c.error.empty())
+        o.env = {"MESA_DEBUG=1"};
+    START(app, c.program, o);
     if (c.width) {
         ASSERT_TRUE(app.resize(c.width, c.height));
     }
@@ -79,10 +94,15 @@ TEST_P(LessonReport, QuotedReportIsTheProgramsOutput)
         size_t lines = 0;
         for (char ch : s)
             lines += ch == '\n';
-        return lines == 1 + 3 * (size_t)hits;
+        return lines == 1 + 3 * (size_t)std::max(hits, 0);
     })) << "no whole report; output: " << app.output();
     EXPECT_LESSON_SAYS(c.program, folded(app.output()));
     EXPECT_LESSON_SAYS(c.program, c.phrase);
+    if (!c.error.empty()) {
+        std::string seen = app.errors();
+        EXPECT_NE(seen.find(c.error), std::string::npos) << "standard error: " << seen;
+        EXPECT_LESSON_SAYS(c.program, c.error);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, LessonReport, ::testing::Values(
@@ -95,7 +115,30 @@ INSTANTIATE_TEST_SUITE_P(Presses, LessonReport, ::testing::Values(
     ReportCase{"boardAboveRowLine", "board_pick", 0, 0, 50, 65,
                "The unchanged program, in either window, reports both"},
     ReportCase{"boardWideAboveRowLine", "board_pick", 104, 100, 50, 65,
-               "The unchanged program, in either window, reports both"}),
+               "The unchanged program, in either window, reports both"},
+    // The experiments whose effect is in the report, not in the picture.
+    ReportCase{"overlapOnePixelOnYellowsEdge", "overlap_pick", 0, 0, 150, 100,
+               "a press at (150, 100) reports yellow and cyan", "pick-1x1"},
+    ReportCase{"overlapOnePixelBesideYellow", "overlap_pick", 0, 0, 152, 100,
+               "while at (152, 100) the box, x from 151.5 to 152.5, misses yellow", "pick-1x1"},
+    ReportCase{"overlapPickAfterOrtho", "overlap_pick", 0, 0, 100, 100,
+               "a press at the centre, where all three lie, reports no hits", "pick-after-ortho"},
+    ReportCase{"overlapSmallBuffer", "overlap_pick", 0, 0, 100, 100,
+               "a press at the centre reports -1 and no record", "small-buffer"},
+    ReportCase{"boardOnePixelAboveRowLine", "board_pick", 0, 0, 50, 65,
+               "The variant reports the centre square alone", "pick-1x1"},
+    ReportCase{"boardNoPushName", "board_pick", 0, 0, 50, 16,
+               "a press at (50, 16), in the top square of the middle column (column 1, row 2)",
+               "no-push-name", "GL_INVALID_OPERATION in glLoadName"},
+    // The questions.
+    ReportCase{"overlapNearTheBottom", "overlap_pick", 0, 0, 100, 185, "Yellow alone, the y flip at work (window y 15)"},
+    ReportCase{"overlapLeftOfYellow", "overlap_pick", 0, 0, 40, 100, "only magenta, at the back, is there"},
+    ReportCase{"overlapSmallBufferOneRecord", "overlap_pick", 0, 0, 40, 100,
+               "One record of four words fits in the 5 words, so nothing overflows", "small-buffer"},
+    ReportCase{"boardRightColumn", "board_pick", 0, 0, 83, 50, "column 2 and row 1: names are 2 1"},
+    ReportCase{"boardNearBothLines", "board_pick", 0, 0, 66, 33, "Four records: the box reaches across both lines"},
+    ReportCase{"boardUnchangedTopMiddle", "board_pick", 0, 0, 50, 16,
+               "The unchanged program reports both names for the same press"}),
     [](const ::testing::TestParamInfo<ReportCase> &i) { return std::string(i.param.id); });
 
 // The pick matrix that gluPickMatrix puts in front of the projection, for the press at
@@ -371,7 +414,7 @@ TEST(BoardPickLesson, ARecordWithTheColumnAloneStepsTheBottomSquare)
     EXPECT_EQ(buf[0], 1u);
     EXPECT_EQ(buf[1], 2147483648u);   // z = 0 under gluOrtho2D: window depth 1/2
     EXPECT_EQ(printedDepth(buf[1]), "1");
-    EXPECT_LESSON_SAYS("board_pick", "(0 - (-1)) / (1 - (-1)) = 1/2, the depth word 2147483648, printed as 1");
+    EXPECT_LESSON_SAYS("board_pick", "(0 - (-1)) / (1 - (-1)) = 1/2, the [depth word](glossary.md#depth-word) 2147483648, printed as 1");
     board::processHits(hits, buf);
     EXPECT_EQ(board::board[1][0], 1);
     EXPECT_EQ(board::board[1][1], 0);
@@ -417,7 +460,7 @@ TEST(JitterPerspLesson, EachPassShiftsTheFrustumByTheOffsetInNearPlaneUnits)
     EXPECT_EQ(fixed(j8[0][1], 6), "0.435331");
     EXPECT_LESSON_SAYS("jitter_persp", "from -0.4663077 to 0.4663077 (tan 25 degrees)");
     EXPECT_LESSON_SAYS("jitter_persp", "0.9326153 / 250 = 0.0037304613 units");
-    EXPECT_LESSON_SAYS("jitter_persp", "(-0.334818, 0.435331)");
+    EXPECT_LESSON_SAYS("jitter_persp", "Entry 0 of the table is (-0.334818, 0.435331)");
     EXPECT_LESSON_SAYS("jitter_persp", "dx = +0.0012490256 and dy = -0.0016239854");
     EXPECT_LESSON_SAYS("jitter_persp", "in a 500 x 250 window the shifts are the same");
     EXPECT_EQ(fixed(j8[0][1], 2), "0.44");
@@ -430,7 +473,18 @@ TEST(JitterPerspLesson, EachPassShiftsTheFrustumByTheOffsetInNearPlaneUnits)
     EXPECT_LT(largest, 0.5);
     EXPECT_EQ(fixed(sx, 5), "0.00000");
     EXPECT_EQ(fixed(sy, 5), "0.00000");
-    EXPECT_LESSON_SAYS("jitter_persp", "all lie within half a pixel of the centre and add up to zero (to five decimals)");
+    EXPECT_LESSON_SAYS("jitter_persp", "lie within half a pixel of the centre along each axis, and add up to zero (to five decimals)");
+    // As distances some lie farther: entry 0 is the farthest.
+    double farthest = 0;
+    int at = -1;
+    for (int j = 0; j < JITTER_PASSES; j++)
+        if (std::hypot(j8[j][0], j8[j][1]) > farthest)
+            farthest = std::hypot(j8[j][0], j8[j][1]), at = j;
+    EXPECT_EQ(at, 0);
+    EXPECT_GT(farthest, 0.5);
+    EXPECT_LESSON_SAYS("jitter_persp", "entry 0 is " + fixed(farthest, 3) + " pixels from the centre");
+    EXPECT_EQ(fixed(j8[0][0], 2), "-0.33");
+    EXPECT_LESSON_SAYS("jitter_persp", "pass 0 alone, shifted by (" + fixed(j8[0][0], 2) + ", +" + fixed(j8[0][1], 2) + ") of a pixel");
 }
 
 // Where a point at eye depth z lands, in window x, under the current matrices.
@@ -577,13 +631,16 @@ TEST(JitterPerspLesson, OnePassHasFarFewerColoursThanEight)
         return n;
     };
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    persp::accPerspective(50.0, 1.0, 1.0, 15.0, 0.0, 0.0, 0.0, 0.0, 1.0);
-    displayObjects(-5.0);
+    perspPass(0);   // pass 0 alone, as the one-pass experiment draws it
     int one = distinct(readFront());
+    setenv("DEMO_ACCUM", "memory", 1);   // the picture of the lesson and the gallery
     persp::display();
+    unsetenv("DEMO_ACCUM");
     int eight = distinct(readFront());
     EXPECT_GT(eight, 3 * one) << "one pass " << one << ", eight " << eight;
     EXPECT_LESSON_SAYS("jitter_persp", "more than three times as many different colours as one pass");
+    EXPECT_LESSON_SAYS("jitter_persp", "the mean of the eight shows " + withCommas(eight) + " different colours, pass 0 alone " +
+                                           withCommas(one));
 }
 
 // jitter_ortho's projection and first translation as it hands them to GL, from a trace, in the
@@ -627,7 +684,7 @@ TEST(JitterOrthoLesson, TranslationIsTheOffsetInSceneUnitsExactAlongTheShorterSi
     EXPECT_LESSON_SAYS("jitter_ortho", "4.5 x -0.334818 / 500 = -0.0030134 units, which is -0.167409 of a pixel");
     EXPECT_LESSON_SAYS("jitter_ortho", "half the table's -0.334818");
     EXPECT_LESSON_SAYS("jitter_ortho", "250 / 500");
-    EXPECT_LESSON_SAYS("jitter_ortho", "the first entry, (-0.334818, 0.435331)");
+    EXPECT_LESSON_SAYS("jitter_ortho", "entry 0, (-0.334818, 0.435331)");
     EXPECT_LESSON_SAYS("jitter_ortho", "In a 500 x 250 window the view volume is x -4.5..4.5");
 }
 
@@ -635,14 +692,311 @@ TEST(JitterOrthoLesson, TranslationIsTheOffsetInSceneUnitsExactAlongTheShorterSi
 TEST(JitterOrthoLesson, TenTimesTheJitterSpreadsTheCopiesPixelsApart)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    float lo = 0, hi = 0;
-    for (int j = 0; j < JITTER_PASSES; j++)
-        lo = std::min(lo, j8[j][0]), hi = std::max(hi, j8[j][0]);
+    double far = 0, apart = 0, across = 0;
+    for (int j = 0; j < JITTER_PASSES; j++) {
+        far = std::max(far, 10 * (double)std::hypot(j8[j][0], j8[j][1]));
+        for (int k = 0; k < JITTER_PASSES; k++) {
+            apart = std::max(apart, 10 * (double)std::hypot(j8[j][0] - j8[k][0], j8[j][1] - j8[k][1]));
+            across = std::max(across, 10 * (double)std::fabs(j8[j][0] - j8[k][0]));
+        }
+    }
     EXPECT_EQ(fixed(45.0 / 4.5, 0), "10");
-    EXPECT_EQ(fixed(10 * hi, 1), "4.6");
-    EXPECT_EQ(fixed(10 * (hi - lo), 1), "8.7");
     EXPECT_LESSON_SAYS("jitter_ortho", "ten times the table's offsets");
-    EXPECT_LESSON_SAYS("jitter_ortho", "up to 4.6 pixels from the centre, and the two outermost copies 8.7 pixels apart");
+    EXPECT_LESSON_SAYS("jitter_ortho", "in the start window up to " + fixed(far, 2) +
+                                           " pixels from the centre, and the two copies farthest apart " +
+                                           fixed(apart, 2) + " pixels apart");
+    EXPECT_LESSON_SAYS("jitter_ortho", "(" + fixed(across, 1) + " pixels along x alone)");
+}
+
+// Without the push and pop of each pass, pass k is moved by the sum of entries 0 to k: sums
+// that stay within half a pixel along each axis and come back to zero after the eighth.
+TEST(JitterOrthoLesson, WithoutThePushAndPopEachPassMovesByARunningSumThatEndsAtZero)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    double sx = 0, sy = 0, most[2] = {0, 0};
+    for (int j = 0; j < JITTER_PASSES; j++) {
+        sx += j8[j][0], sy += j8[j][1];
+        most[0] = std::max(most[0], std::fabs(sx));
+        most[1] = std::max(most[1], std::fabs(sy));
+    }
+    EXPECT_LT(std::max(most[0], most[1]), 0.5);
+    EXPECT_EQ(fixed(sx, 5), "0.00000");
+    EXPECT_EQ(fixed(sy, 5), "0.00000");
+    EXPECT_LESSON_SAYS("jitter_ortho", "up to " + fixed(most[0], 3) + " of a pixel across and " + fixed(most[1], 3) + " up");
+}
+
+
+// The passes of a program's first redraw in the test's window, each read back as the window
+// shows it, and the running weighted sums after each, as the gallery's passes animation makes
+// them (floats, each pass added at 1/8, returned clamped to the nearest level).
+struct PassesAndSums {
+    std::vector<std::vector<unsigned char>> alone, sums;
+};
+
+PassesAndSums passesAndSums(void (*drawPass)(int))
+{
+    PassesAndSums r;
+    std::vector<float> sum(250 * 250 * 3, 0.0f);
+    for (int j = 0; j < JITTER_PASSES; j++) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawPass(j);
+        r.alone.push_back(readFront());
+        std::vector<unsigned char> levels(sum.size());
+        for (size_t i = 0; i < sum.size(); i++) {
+            sum[i] += (1.0f / JITTER_PASSES) * (r.alone.back()[i] / 255.0f);
+            levels[i] = (unsigned char)lrintf(std::min(1.0f, sum[i]) * 255.0f);
+        }
+        r.sums.push_back(levels);
+    }
+    return r;
+}
+
+double meanLevel(const std::vector<unsigned char> &px)
+{
+    double total = 0;
+    for (unsigned char c : px)
+        total += c;
+    return total / (double)px.size();
+}
+
+// The pixels where two pictures differ in any channel.
+int differing(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i += 3)
+        n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return n;
+}
+
+std::string withCommas(int n)
+{
+    std::string digits = std::to_string(n), s;
+    for (size_t k = 0; k < digits.size(); k++) {
+        if (k > 0 && (digits.size() - k) % 3 == 0)
+            s += ',';
+        s += digits[k];
+    }
+    return s;
+}
+
+void perspPass(int j)
+{
+    persp::accPerspective(50.0, 1.0, 1.0, 15.0, j8[j][0], j8[j][1], 0.0, 0.0, 1.0);
+    displayObjects(-5.0);
+}
+
+void orthoPass(int j)
+{
+    glPushMatrix();
+    glTranslatef((GLfloat)(4.5 * (double)j8[j][0] / 250.0), (GLfloat)(4.5 * (double)j8[j][1] / 250.0), 0.0);
+    displayObjects(0.0);
+    glPopMatrix();
+}
+
+void startJitterOrtho()
+{
+    ensureWindow();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    init();
+    ortho::reshape(250, 250);
+}
+
+struct JitterCase {
+    const char *program;
+    void (*start)();
+    void (*pass)(int);
+    void (*display)();
+};
+
+void PrintTo(const JitterCase &c, std::ostream *os) { *os << c.program; }
+
+class JitterLesson : public ::testing::TestWithParam<JitterCase> {};
+
+// The passes animation is the running weighted sum: it brightens from the mean level of pass 0
+// at 1/8 to the full picture; the single passes are each about as bright as the mean. The last
+// sum is what the program returns with its sums in memory; on a GL with an accumulation buffer
+// the buffer's return differs from it in the pixels the lesson counts.
+TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const JitterCase &c = GetParam();
+    c.start();
+    PassesAndSums p = c.pass == nullptr ? PassesAndSums{} : passesAndSums(c.pass);
+    ASSERT_EQ(p.sums.size(), (size_t)JITTER_PASSES);
+    double first = meanLevel(p.sums.front()), last = meanLevel(p.sums.back());
+    EXPECT_NEAR(first, meanLevel(p.alone.front()) / 8, 0.5);
+    EXPECT_LESSON_SAYS(c.program, "from a mean level of about " + fixed(first, 0) + " after pass 0 to " +
+                                      fixed(last, 0) + " after all eight");
+    for (const auto &a : p.alone)
+        EXPECT_NEAR(meanLevel(a), last, 1.0);
+    EXPECT_LESSON_SAYS(c.program, "each pass alone has a mean level of about " + fixed(last, 0));
+
+    setenv("DEMO_ACCUM", "memory", 1);
+    c.display();
+    std::vector<unsigned char> memory = readFront();
+    unsetenv("DEMO_ACCUM");
+    EXPECT_LE(differing(memory, p.sums.back()), 250 * 250 / 100) << "the sums in memory are the last running sum";
+    GLint bits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
+    std::string version = (const char *)glGetString(GL_VERSION);
+    if (bits == 0 || version.find("Mesa 22.3") == std::string::npos) {
+        EXPECT_LESSON_SAYS(c.program, "On Mesa 25 there is no accumulation buffer");
+        return;   // the buffer's figures were measured on Mesa 22.3's
+    }
+    c.display();
+    int n = differing(readFront(), memory);
+    EXPECT_GT(n, 1000);
+    // The lesson shows the two side by side: the gallery's start picture and its buffer picture,
+    // which differ in those pixels.
+    demo::Image start, buffer;
+    std::string gallery = demo::sourceDir() + "/docs/gallery/" + c.program;
+    ASSERT_TRUE(start.load(gallery + "-start.png"));
+    ASSERT_TRUE(buffer.load(gallery + "-buffer.png"));
+    EXPECT_EQ(buffer.diff(start, 0), n);
+    EXPECT_LESSON_SAYS(c.program, "right: Mesa 22.3's accumulation buffer, which `./demos run` uses on Debian 12");
+    EXPECT_LESSON_SAYS(c.program, "differs from the sums in memory in " + withCommas(n) + " of its 62,500 pixels");
+}
+
+void perspDisplay() { persp::display(); }
+void orthoDisplay() { ortho::display(); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, JitterLesson, ::testing::Values(
+    JitterCase{"jitter_persp", startJitterPersp, perspPass, perspDisplay},
+    JitterCase{"jitter_ortho", startJitterOrtho, orthoPass, orthoDisplay}),
+    [](const ::testing::TestParamInfo<JitterCase> &i) { return std::string(i.param.program); });
+
+// board_pick without the glPushName(0): the first glLoadName finds the stack empty, which is
+// an error, and names nothing; each record then holds the row alone, which processHits takes
+// for the column. A press in the top square of the middle column steps the bottom-right one.
+TEST(BoardPickLesson, WithoutThePushTheRecordHoldsTheRowAloneAndStepsAnotherSquare)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureWindow();
+    board::init();
+    board::reshape(100, 100);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint buf[512];
+    glSelectBuffer(512, buf);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    GLint viewport[4] = {0, 0, 100, 100};
+    gluPickMatrix(50, 100 - 16, 5.0, 5.0, viewport);
+    gluOrtho2D(0.0, 3.0, 0.0, 3.0);
+    glMatrixMode(GL_MODELVIEW);
+    board::drawSquares(GL_SELECT);
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    GLint hits = glRenderMode(GL_RENDER);
+    ASSERT_EQ(hits, 1);
+    EXPECT_EQ(buf[0], 1u);
+    EXPECT_EQ(buf[3], 2u) << "the row of the square pressed";
+    board::processHits(hits, buf);
+    EXPECT_EQ(board::board[2][0], 1);
+    EXPECT_EQ(board::board[1][2], 0);
+    EXPECT_LESSON_SAYS("board_pick", "steps the bottom square of the last column (column 2, row 0) instead");
+
+    // A push without its pop: each pick starts from glInitNames, so the stack reaches the 0 and
+    // one row for each of the nine squares, inside the depth GL allows.
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_NAME_STACK_DEPTH, &most);
+    EXPECT_GE(most, 64);
+    EXPECT_LESSON_SAYS("board_pick", "the stack would reach only " + std::to_string(1 + 3 * 3) +
+                                         " entries (the 0, then the 9 squares' rows), well inside the 64 that GL allows at least");
+}
+
+// The second question: a press at (66, 33) lies near both lines between squares.
+TEST(BoardPickLesson, APressNearBothLinesIsWithinTheBoxOfEach)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    double line = 2 * 100 / 3.0;
+    EXPECT_EQ(fixed(line, 2), "66.67");
+    EXPECT_LT(line - 66, 2.5);
+    EXPECT_LT(100 - 33 - line, 2.5);
+    EXPECT_LESSON_SAYS("board_pick", "Window x 66 is " + fixed(line - 66, 2) + " pixels left of the column line at " +
+                                         fixed(line, 2) + ", and window y 100 - 33 = 67 is " + fixed(100 - 33 - line, 2) +
+                                         " above the row line at " + fixed(line, 2));
+}
+
+
+// The no-push-pop experiment, run: its picture differs from the unchanged program's in a few
+// pixels at the edges, and an expose draws it again unchanged (it does not drift).
+TEST(JitterOrthoLesson, WithoutThePushAndPopThePictureDiffersSlightlyAndDoesNotDrift)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    demo::Options memory;
+    memory.env = {"DEMO_ACCUM=memory"};
+    demo::Image unchanged;
+    {
+        START(app, "jitter_ortho", memory);
+        unchanged = app.settled();
+    }
+    demo::Options o = memory;
+    o.executable = demo::experimentPath("jitter_ortho", "no-push-pop");
+    START(app, "jitter_ortho", o);
+    demo::Image first = app.settled();
+    int differ = first.diff(unchanged, 0);
+    EXPECT_GT(differ, 0);
+    EXPECT_LT(differ, first.width * first.height / 10) << "a slight difference";
+    EXPECT_LESSON_SAYS("jitter_ortho", "differs slightly from the unchanged one, in " + withCommas(differ) +
+                                           " of its 62,500 pixels");
+    // Each expose first fills the window, so the redraw that follows shows as a change. The
+    // matrix comes back to where it began but for float rounding: the redraws may differ from
+    // the first in a pixel or two, never by a drift of the picture.
+    const demo::Rgb fill{1, 2, 3};   // a colour jitter_ortho never draws
+    int last = -1;
+    for (int i = 0; i < 10; i++) {
+        app.fill(fill, true);
+        demo::Image again = app.waitPicture([&](const demo::Image &img) { return img.count([&](demo::Rgb p) { return p == fill; }) == 0; },
+                                            "a redraw over the filled window");
+        last = again.diff(first, 0);
+        EXPECT_LE(last, 5) << "expose " << i + 1;
+        if (i == 0) {
+            EXPECT_EQ(last, 0) << "the first expose draws the same picture";
+        }
+    }
+    EXPECT_LESSON_SAYS("jitter_ortho", "the expose draws the same picture again");
+    EXPECT_LESSON_SAYS("jitter_ortho", "ten exposes later the picture differs from its first in " + std::to_string(last) +
+                                           (last == 1 ? " pixel" : " pixels"));
+}
+
+
+// A pointer position is a pixel corner: pixel (150, 100) is cyan and the one left of it yellow,
+// so the 1 x 1 box at (150, 100), which straddles them, reports both (the pick-1x1 report).
+TEST(OverlapPickLesson, ThePixelAtTheCornerIsCyanAndTheOneLeftOfItYellow)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    START(app, "overlap_pick");
+    demo::Image img = app.settled();
+    EXPECT_TRUE(demo::colourAt(img, 150, 100, demo::Rgb{0, 255, 255}));
+    EXPECT_TRUE(demo::colourAt(img, 149, 100, demo::Rgb{255, 255, 0}));
+    EXPECT_LESSON_SAYS("overlap_pick", "Pixel (150, 100) is cyan, the first column right of yellow, whose last column is 149");
+    EXPECT_LESSON_SAYS("overlap_pick", "a 1 x 1 box at (150, 100) spans window x 149.5 to 150.5 and still catches yellow");
+    demo::expectCleanEscape(app);
+}
+
+
+// Selection draws nothing: each overlap_pick experiment's picture, after its press, is the start
+// picture, as the lesson says before showing their reports instead.
+TEST(OverlapPickLesson, EveryExperimentsPictureIsTheStartPicture)
+{
+    std::string gallery = demo::sourceDir() + "/docs/gallery/overlap_pick-";
+    demo::Image start;
+    ASSERT_TRUE(start.load(gallery + "start.png"));
+    for (const demo::Experiment &e : demo::program("overlap_pick").experiments) {
+        SCOPED_TRACE(e.name);
+        EXPECT_NE(e.actions.find("click 1 "), std::string::npos) << "the picture is taken after a press";
+        demo::Image img;
+        ASSERT_TRUE(img.load(gallery + "try-" + e.name + ".png"));
+        EXPECT_TRUE(demo::samePicture(img, start, demo::kExact));
+    }
+    EXPECT_LESSON_SAYS("overlap_pick", "Selection draws nothing, so the picture of each of these variants is the start picture");
 }
 
 } // namespace

@@ -42,8 +42,13 @@ Image galleryState(App &app, const std::string &name, const std::string &state, 
 // light 0 from the direction (1, 1, 1), shininess 25, white specular; the terms the program does
 // not set are read from GL's starting state.
 struct PoleLighting {
-    double ndotl, ndoth, highlight, ambient;
+    double ndotl, ndoth, highlight, ambient, global;
     double channel(double diffuse) const { return ambient + ndotl * diffuse + highlight; }
+    // With the material ambient `materialAmbient` instead of GL's 0.2.
+    double channelWith(double materialAmbient, double diffuse) const
+    {
+        return global * materialAmbient + ndotl * diffuse + highlight;
+    }
 };
 
 PoleLighting poleLighting()
@@ -68,6 +73,7 @@ PoleLighting poleLighting()
     p.ndoth = (l + 1) / std::sqrt(2 * l * l + (l + 1) * (l + 1));   // h = l + (0, 0, 1), made unit
     p.highlight = std::pow(p.ndoth, shininess);
     p.ambient = global[0] * matAmbient[0];
+    p.global = global[0];
     EXPECT_NEAR(global[0], 0.2, 1e-6);
     EXPECT_NEAR(matAmbient[0], 0.2, 1e-6);
     EXPECT_LESSON_SAYS("material_mouse", "global ambient " + coord(global[0]) + ", material ambient " + coord(matAmbient[0]));
@@ -78,18 +84,18 @@ TEST(MaterialMouseLesson, TheWorkedPixelIsTheProgramsCentrePixel)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     const PoleLighting p = poleLighting();
-    const std::string nl = fixed(p.ndotl, 3), spec = fixed(p.highlight, 3), amb = fixed(p.ambient, 2);
+    const std::string nl = fixed(p.ndotl, 3), shine = fixed(p.highlight, 3), amb = fixed(p.ambient, 2);
     EXPECT_LESSON_SAYS("material_mouse", "n.l = " + nl);
-    EXPECT_LESSON_SAYS("material_mouse", "n.h = " + fixed(p.ndoth, 3) + ", and " + fixed(p.ndoth, 3) + "^25 = " + spec);
-    EXPECT_LESSON_SAYS("material_mouse", "Red: " + amb + " + " + nl + " * 0.6 + " + spec + " = " +
+    EXPECT_LESSON_SAYS("material_mouse", "n.h = " + fixed(p.ndoth, 3) + ", and " + fixed(p.ndoth, 3) + "^25 = " + shine);
+    EXPECT_LESSON_SAYS("material_mouse", "Red: " + amb + " + " + nl + " * 0.6 + " + shine + " = " +
                                              fixed(p.channel(0.6), 3) + ", which is " +
                                              fixed(255 * p.channel(0.6), 1) + " of 255");
-    EXPECT_LESSON_SAYS("material_mouse", "Green and blue: " + amb + " + " + nl + " * 0.5 + " + spec + " = " +
+    EXPECT_LESSON_SAYS("material_mouse", "Green and blue: " + amb + " + " + nl + " * 0.5 + " + shine + " = " +
                                              fixed(p.channel(0.5), 3) + ", which is " +
                                              fixed(255 * p.channel(0.5), 1));
     EXPECT_LESSON_SAYS("material_mouse", "the sum is " + fixed(p.channel(1.0), 3) + ", " +
                                              fixed(255 * p.channel(1.0), 1) + " of 255");
-    EXPECT_LESSON_SAYS("material_mouse", "keeps " + amb + " + " + spec + " = " + fixed(p.channel(0.0), 3));
+    EXPECT_LESSON_SAYS("material_mouse", "keeps " + amb + " + " + shine + " = " + fixed(p.channel(0.0), 3));
 
     // The program's centre pixel at start (white), after one left press (0.6, 0.5, 0.5) and
     // after the fifth (red 0): as the lesson states it, and as the sum gives it. Lighting is
@@ -147,6 +153,82 @@ TEST(MaterialMouseLesson, TheStepsInSinglePrecision)
     EXPECT_LESSON_SAYS("material_mouse", "After ten presses the component is exactly 0.5 again");
 }
 
+// The questions, and the experiment with colour material enabled before glColorMaterial: the
+// centre pixel measured, the lighting sum worked out, and both found in the page.
+TEST(MaterialMouseLesson, TheQuestionsAndTheAmbientLeftWhiteByEnablingFirst)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const PoleLighting p = poleLighting();
+    const std::string nl = fixed(p.ndotl, 3), shine = fixed(p.highlight, 3), amb = fixed(p.ambient, 2);
+    auto sum = [&](double materialAmbient, const double (&d)[3]) {
+        return demo::rgb(p.channelWith(materialAmbient, d[0]), p.channelWith(materialAmbient, d[1]),
+                         p.channelWith(materialAmbient, d[2]));
+    };
+
+    // Question 1: left once, middle twice, right three times.
+    {
+        START(app, "material_mouse");
+        Image img = demo::act(app, "click 1 250 250; click 2 250 250 2; click 3 250 250 3", app.settled());
+        const double d[3] = {0.6, 0.7, 0.8};
+        const Rgb said{112, 126, 141};
+        EXPECT_TRUE(demo::colourAt(img, 250, 250, sum(0.2, d))) << "the lighting sum";
+        EXPECT_TRUE(demo::colourAt(img, 250, 250, said, demo::kExact)) << "the lesson's figure";
+        EXPECT_LESSON_SAYS("material_mouse", "`./demos run material_mouse click 1 250 250 click 2 250 250 2 click 3 250 250 3`");
+        EXPECT_LESSON_SAYS("material_mouse", demo::str(said) + ": each channel is " + amb + " + " + nl + " * diffuse + " + shine +
+                                                 ", which is " + fixed(p.channel(d[0]), 3) + ", " + fixed(p.channel(d[1]), 3) +
+                                                 " and " + fixed(p.channel(d[2]), 3) + ", or " + fixed(255 * p.channel(d[0]), 1) +
+                                                 ", " + fixed(255 * p.channel(d[1]), 1) + " and " + fixed(255 * p.channel(d[2]), 1) +
+                                                 " of 255");
+    }
+    // Question 2: ten left presses give the stored grey, not the white of the start.
+    {
+        START(app, "material_mouse");
+        Image start = app.settled();
+        Image img = demo::act(app, "click 1 250 250 10", start);
+        const double d[3] = {0.5, 0.5, 0.5};
+        const Rgb said{97, 97, 97}, white{170, 170, 170};
+        EXPECT_TRUE(demo::colourAt(start, 250, 250, white, demo::kExact));
+        EXPECT_TRUE(demo::colourAt(img, 250, 250, sum(0.2, d))) << "the lighting sum";
+        EXPECT_TRUE(demo::colourAt(img, 250, 250, said, demo::kExact)) << "the lesson's figure";
+        EXPECT_LESSON_SAYS("material_mouse", "`./demos run material_mouse click 1 250 250 10`");
+        EXPECT_LESSON_SAYS("material_mouse", "No: the centre is " + demo::str(said) + ", not " + demo::str(white));
+        EXPECT_LESSON_SAYS("material_mouse", "so the sum is " + amb + " + " + nl + " * 0.5 + " + shine + " = " +
+                                                 fixed(p.channel(0.5), 3) + " in every channel");
+    }
+    // The experiment and question 3: the enable copies white into the ambient, which stays.
+    {
+        demo::Options o;
+        o.executable = demo::experimentPath("material_mouse", "enable-first");
+        START(app, "material_mouse", o);
+        Image start = app.settled();
+        const double white[3] = {1, 1, 1}, pressed[3] = {0.6, 0.5, 0.5};
+        const Rgb said{211, 211, 211}, unchanged{170, 170, 170}, saidPressed{152, 138, 138};
+        EXPECT_TRUE(demo::colourAt(start, 250, 250, sum(1.0, white))) << "the lighting sum, ambient white";
+        EXPECT_TRUE(demo::colourAt(start, 250, 250, said, demo::kExact)) << "the lesson's figure";
+        EXPECT_LESSON_SAYS("material_mouse", "The global ambient term grows from " + amb + " to " + fixed(p.global, 1) +
+                                                 " and the centre pixel reads " + std::to_string(said.r) + " instead of " +
+                                                 std::to_string(unchanged.r) + ": " + fixed(p.global, 1) + " + " + nl + " + " +
+                                                 shine + " = " + fixed(p.channelWith(1, 1), 3) + ", " +
+                                                 fixed(255 * p.channelWith(1, 1), 1) + " of 255");
+        std::string caption;   // the gallery's caption of the experiment says the same
+        for (const demo::Experiment &e : demo::program("material_mouse").experiments)
+            if (e.name == "enable-first")
+                caption = e.caption;
+        EXPECT_NE(caption.find("the centre " + std::to_string(said.r) + " instead of " + std::to_string(unchanged.r)),
+                  std::string::npos)
+            << "programs.txt's enable-first caption: " << caption;
+        Image img = demo::act(app, "click 1 250 250", start);
+        EXPECT_TRUE(demo::colourAt(img, 250, 250, sum(1.0, pressed))) << "the lighting sum, ambient still white";
+        EXPECT_TRUE(demo::colourAt(img, 250, 250, saidPressed, demo::kExact)) << "the lesson's figure";
+        EXPECT_LESSON_SAYS("material_mouse", "`./demos try material_mouse enable-first click 1 250 250`");
+        EXPECT_LESSON_SAYS("material_mouse", demo::str(saidPressed) + ": the diffuse is (0.6, 0.5, 0.5) as in the unchanged program, but the white ambient adds " +
+                                                 fixed(p.global, 1) + " instead of " + amb + ", so red is " + fixed(p.global, 1) +
+                                                 " + " + nl + " * 0.6 + " + shine + " = " + fixed(p.channelWith(1, 0.6), 3) +
+                                                 " and green and blue " + fixed(p.global, 1) + " + " + nl + " * 0.5 + " + shine +
+                                                 " = " + fixed(p.channelWith(1, 0.5), 3));
+    }
+}
+
 // ---- orbit_light
 
 // Where GL puts the light (0, 0, 1.5, w) given under gluLookAt from (0, 0, 5) and then, when
@@ -199,6 +281,108 @@ TEST(OrbitLightLesson, TheLightAtNinetyDegreesIsBelowTheTorusOnScreenToo)
     // pixels are centred within a pixel of the light's place.
     EXPECT_NEAR(sx / n, 249.5, 1.0);
     EXPECT_NEAR(sy / n, 249.5 + below, 1.0);
+}
+
+// The cyan marker's pixels: their count and mean place.
+struct Marker {
+    int n = 0;
+    double x = 0, y = 0;
+};
+bool cyan(Rgb p) { return p.r < 40 && p.g > 180 && p.b > 180; }
+Marker markerOf(const Image &img)
+{
+    Marker m;
+    for (int y = 0; y < img.height; y++)
+        for (int x = 0; x < img.width; x++)
+            if (cyan(img.at(x, y)))
+                m.x += x, m.y += y, m.n++;
+    if (m.n)
+        m.x /= m.n, m.y /= m.n;
+    return m;
+}
+
+// Question 1: after nine presses the light is straight above the torus, the marker 206 pixels
+// above the centre.
+TEST(OrbitLightLesson, AfterNinePressesTheLightIsAboveTheTorus)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const int presses = 9;
+    const std::string eye = eyePosition(30 * presses, 1, true);
+    EXPECT_EQ(eye, "(0, 1.5, -5, 1)");
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB, 64, 64);   // the rotation alone, as GL does it
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotated(30 * presses, 1.0, 0.0, 0.0);
+    const GLfloat position[] = {0.0, 0.0, 1.5, 1.0};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLoadIdentity();
+    GLfloat turned[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, turned);
+    EXPECT_LESSON_SAYS("orbit_light", "After " + std::to_string(presses) + " presses, spin = " + std::to_string(30 * presses) +
+                                          ": the rotation takes (0, 0, 1.5, 1) to (" + coord(turned[0]) + ", " + coord(turned[1]) +
+                                          ", " + coord(turned[2]) + ", " + coord(turned[3]) + "), and the view to " + eye);
+    const double above = 250 * 1.5 / (5 * std::tan(20 * M_PI / 180));
+    EXPECT_LESSON_SAYS("orbit_light", "The marker is centred " + fixed(above, 0) + " pixels above the window's centre, at about row " +
+                                          fixed(249.5 - above, 0));
+    EXPECT_LESSON_SAYS("orbit_light", "`./demos run orbit_light click 1 250 250 9`");
+    START(app, "orbit_light");
+    Image img = demo::act(app, "click 1 250 250 9", app.settled());
+    Marker m = markerOf(img);
+    ASSERT_TRUE(demo::pictureHolds(img, m.n > 0, "no cyan marker after nine presses"));
+    EXPECT_NEAR(m.x, 249.5, 1.0);
+    EXPECT_NEAR(m.y, 249.5 - above, 1.0);
+}
+
+// The directional experiment: w = 0 turns the light at six presses into a direction from
+// straight behind; the torus then shows its ambient alone, where the positional light lights
+// the inside of the hole.
+TEST(OrbitLightLesson, ADirectionalLightFromBehindLeavesOnlyTheAmbient)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    EXPECT_LESSON_SAYS("orbit_light", "The same matrix now gives " + eyePosition(180, 0, true) + " in eye coordinates");
+    EXPECT_LESSON_SAYS("orbit_light", "The unchanged light, at " + eyePosition(180, 1, true) + ", sits 1.5 behind the torus");
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB, 64, 64);
+    GLfloat global[4], matAmbient[4];
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, global);
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, matAmbient);
+    const double ambient = global[0] * matAmbient[0];
+    const Rgb level = demo::rgb(ambient, ambient, ambient);
+    EXPECT_LESSON_SAYS("orbit_light", "the whole torus shows only the ambient, " + coord(global[0]) + " of the light model times " +
+                                          coord(matAmbient[0]) + " of the material, " + fixed(ambient, 2) + ", which is level " +
+                                          std::to_string(level.r));
+
+    // Everything not black or the marker is the ambient grey, exactly; the unchanged program's
+    // brightest torus pixel, on the inside of the hole, is the lesson's level.
+    auto brightest = [](const Image &img) {
+        int top = 0;
+        for (const Rgb &p : img.pixels)
+            if (!cyan(p))
+                top = std::max(top, (int)p.r);
+        return top;
+    };
+    demo::Options o;
+    o.executable = demo::experimentPath("orbit_light", "directional");
+    START(variant, "orbit_light", o);
+    Image v = demo::act(variant, "click 1 250 250 6", variant.settled());
+    const int other = v.count([&](Rgb p) { return p != Rgb{0, 0, 0} && p != level && !cyan(p); });
+    EXPECT_TRUE(demo::pictureHolds(v, other == 0, std::to_string(other) + " pixels are neither black, the ambient nor the marker"));
+    EXPECT_GT(v.count([&](Rgb p) { return p == level; }), 40000) << "the torus in its ambient grey";
+    EXPECT_EQ(brightest(v), level.r);
+    EXPECT_LESSON_SAYS("orbit_light", "`./demos try orbit_light directional click 1 250 250 6`");
+    EXPECT_LESSON_SAYS("orbit_light", demo::str(level) + ", the same as every other pixel of it");
+    EXPECT_LESSON_SAYS("orbit_light", "only the ambient " + fixed(ambient, 2) + " is left, everywhere");
+    demo::expectCleanEscape(variant);   // its window has the same title as the next one's
+
+    START(app, "orbit_light");
+    Image u = demo::act(app, "click 1 250 250 6", app.settled());
+    const int lit = brightest(u);
+    EXPECT_EQ(lit, 83);
+    EXPECT_LESSON_SAYS("orbit_light", "onto the inside of the ring, up to [level](glossary.md#level) " + std::to_string(lit));
+    // The caption in programs.txt says the same.
+    for (const demo::Experiment &e : demo::program("orbit_light").experiments)
+        if (e.name == "directional") {
+            EXPECT_NE(e.caption.find("only its ambient, level " + std::to_string(level.r)), std::string::npos) << e.caption;
+        }
 }
 
 // ---- list_row: 25 pixels a unit in its 50-pixel-high window.
@@ -259,7 +443,20 @@ TEST(ListRowLesson, TheRowAndTheLineWhereTheLessonPutsThem)
     EXPECT_TRUE(demo::colourAt(first, lineStart - 1, line, Rgb{0, 0, 0})) << "the gap before the line";
     for (int x = lineStart; x < first.width; x++)
         ASSERT_TRUE(demo::colourAt(first, x, line, Rgb{255, 0, 0})) << "the line to the right edge";
-    EXPECT_LESSON_SAYS("list_row", "it starts at pixel " + std::to_string(lineStart) + ", where the row ends");
+    // The tenth triangle, x = 13.5 to 14.5, ends before the line: its bottom row's last pixel is
+    // the last whose centre lies left of x = 14.5.
+    int lowest = first.height - 1;   // the triangles' lowest row, where y = 0 meets the pixel centres
+    while (lowest > 0 && redRuns(first, lowest) == 0)
+        lowest--;
+    int tenthEnd = lineStart - 1;
+    while (tenthEnd > 0 && !red(first.at(tenthEnd, lowest)))
+        tenthEnd--;
+    EXPECT_EQ(tenthEnd, (int)std::ceil((9 * step + 1) * perUnit - 0.5) - 1);
+    EXPECT_LESSON_SAYS("list_row", "it starts at pixel " + std::to_string(lineStart) + ", " + std::to_string(lineStart - tenthEnd - 1) +
+                                       " black pixels after the tenth triangle, whose bottom row ends at pixel " +
+                                       std::to_string(tenthEnd));
+    EXPECT_LESSON_SAYS("list_row", "That triangle covers x = " + coord(9 * step) + " to " + coord(9 * step + 1) +
+                                       ", and the list's move of " + coord(step) + " leaves half a unit");
 
     Image second = galleryState(app, "list_row", "exposed", first);
     EXPECT_EQ(firstRed(second, bottom, 0), lineStart);
@@ -276,29 +473,256 @@ TEST(ListRowLesson, TheRowAndTheLineWhereTheLessonPutsThem)
     EXPECT_LESSON_SAYS("list_row", "A second expose starts at x = 30 and the window is black");
 }
 
+// The questions: a window 1000 pixels wide shows the whole line; a reshape and one expose draw
+// the row from pixel 375 with no line.
+TEST(ListRowLesson, TheQuestionsWhereTheLineEndsAndWhatAnExposeShows)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const double perUnit = 25;
+    START(app, "list_row");
+    Image wide = demo::act(app, "reshape 1000 50; until 6 31 255 0 0", app.settled());
+    ASSERT_EQ(wide.width, 1000);
+    const int line = lineRow(wide);
+    ASSERT_TRUE(demo::pictureHolds(wide, line < 0, "the line reaches the right edge of the wide window"));
+    int start = -1, end = -1;
+    for (int row : {rowOf(wide, 0.5), rowOf(wide, 0.5) + 1}) {   // the line's row: red past the row's end
+        int from = firstRed(wide, row, (int)((9 * 1.5 + 1) * perUnit));
+        if (from < 0)
+            continue;
+        start = from;
+        for (end = from; end + 1 < wide.width && red(wide.at(end + 1, row));)
+            end++;
+    }
+    EXPECT_EQ(start, (int)(15 * perUnit));
+    EXPECT_EQ(end, (int)(30 * perUnit) - 1);
+    EXPECT_LESSON_SAYS("list_row", "`./demos run list_row reshape 1000 50`");
+    EXPECT_LESSON_SAYS("list_row", "It runs from pixel " + std::to_string(start) + " to pixel " + std::to_string(end) +
+                                       ". The height still spans 2 units, so a unit is still 25 pixels and the window now shows x from 0 to " +
+                                       coord(1000 / perUnit));
+    EXPECT_LESSON_SAYS("list_row", "pixel " + std::to_string(end + 1) + ".");
+
+    Image first = demo::act(app, "reshape 649 50; until 6 31 255 0 0", wide);
+    Image exposed = demo::act(app, "expose", first);
+    const int bottom = rowOf(exposed, 0.02);
+    EXPECT_EQ(firstRed(exposed, bottom, 0), (int)(15 * perUnit));
+    EXPECT_EQ(redRuns(exposed, bottom), 8);
+    for (int row : {rowOf(exposed, 0.5), rowOf(exposed, 0.5) + 1})   // no line between the triangles
+        EXPECT_EQ(redRuns(exposed, row), 8) << "row " << row;
+    EXPECT_LESSON_SAYS("list_row", "`./demos run list_row reshape 649 50 expose`");
+    EXPECT_LESSON_SAYS("list_row", "The first triangle starts at pixel 375 and 8 triangles show, the last cut at the right edge; there is no line");
+    EXPECT_LESSON_SAYS("list_row", "pixel " + std::to_string((int)(30 * perUnit)) + ", beyond the window's 649 pixels");
+}
+
+// The colour taken out of the list: green, and the row still moves on at an expose.
+TEST(ListRowLesson, WithTheColourOutsideTheGreenRowStillMovesOn)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    demo::Options o;
+    o.executable = demo::experimentPath("list_row", "colour-outside");
+    START(app, "list_row", o);
+    Image first = demo::act(app, "reshape 649 50; until 6 31 0 255 0", app.settled());
+    Image exposed = demo::act(app, "expose", first);
+    auto green = [](Rgb p) { return p.g > 200 && p.r < 20 && p.b < 20; };
+    const int bottom = rowOf(exposed, 0.02);
+    int x = 0;
+    while (x < exposed.width && !green(exposed.at(x, bottom)))
+        x++;
+    EXPECT_EQ(x, 375);
+    EXPECT_EQ(exposed.count([](Rgb p) { return p.r > demo::kTolerance; }), 0) << "no red";
+    EXPECT_LESSON_SAYS("list_row", "after one expose the green row starts at pixel " + std::to_string(x) + " too");
+}
+
 // ---- shaded_triangle: 500 x 500 shows 0 to 30 both ways.
+
+// The triangle's corners, (5, 5) red, (25, 5) green and (5, 25) blue, and the mixture at a scene
+// point as the weights give it.
+Rgb mixtureAt(double x, double y)
+{
+    double b = (x - 5) / 20, c = (y - 5) / 20;
+    return demo::rgb(1 - b - c, b, c);
+}
+
+// The scene point at the centre of pixel (column, row from the top) of a window `height` tall,
+// `perUnit` pixels a unit.
+void sceneAt(int column, int row, int height, double perUnit, double *x, double *y)
+{
+    *x = (column + 0.5) / perUnit;
+    *y = (height - 1 - row + 0.5) / perUnit;
+}
 
 TEST(ShadedTriangleLesson, TheCentroidIsAThirdOfEachCorner)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     const double perUnit = 500 / 30.0, centroid = (5 + 25 + 5) / 3.0;
     EXPECT_LESSON_SAYS("shaded_triangle", "a unit is " + fixed(perUnit, 1) + " pixels");
-    EXPECT_LESSON_SAYS("shaded_triangle", "is (" + fixed(centroid, 2) + ", " + fixed(centroid, 2) + "): b = c = 1/3");
-    EXPECT_LESSON_SAYS("shaded_triangle", "255 / 20 = " + fixed(255 / 20.0, 2) + " levels a unit");
+    EXPECT_LESSON_SAYS("shaded_triangle", "is (" + fixed(centroid, 2) + ", " + fixed(centroid, 2) + "): x_w = y_w = " +
+                                              fixed(centroid * perUnit, 1));
+    EXPECT_LESSON_SAYS("shaded_triangle", "At the centroid b = c = 1/3");
+    EXPECT_LESSON_SAYS("shaded_triangle", "255 / 20 = " + fixed(255 / 20.0, 2) + " [levels](glossary.md#level) a unit");
     const int px = (int)(centroid * perUnit), py = 500 - 1 - (int)(centroid * perUnit);
-    EXPECT_LESSON_SAYS("shaded_triangle", "the centroid is pixel (" + std::to_string(px) + ", " + std::to_string(py) + ")");
+    EXPECT_LESSON_SAYS("shaded_triangle", "so column " + std::to_string(px) + " and row 499 - " + std::to_string(px) +
+                                              " = " + std::to_string(py));
+    EXPECT_LESSON_SAYS("shaded_triangle", "Pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") is the centroid's pixel");
 
     START(app, "shaded_triangle");
     Image img = app.settled();
-    // The weights at that pixel's centre, from the corners (5, 5) red, (25, 5) green, (5, 25) blue.
-    double x = (px + 0.5) / perUnit, y = (500 - 1 - py + 0.5) / perUnit;
-    double b = (x - 5) / 20, c = (y - 5) / 20;
-    EXPECT_TRUE(demo::colourAt(img, px, py, demo::rgb(1 - b - c, b, c)));
+    double x, y;
+    sceneAt(px, py, 500, perUnit, &x, &y);
+    EXPECT_TRUE(demo::colourAt(img, px, py, mixtureAt(x, y)));
     const Rgb said{85, 85, 85};
     EXPECT_TRUE(demo::colourAt(img, px, py, said, demo::kExact)) << "the lesson's figure";
     EXPECT_LESSON_SAYS("shaded_triangle", "each channel is 255 / 3 = " + std::to_string(said.r));
     EXPECT_LESSON_SAYS("shaded_triangle", "the program shows " + demo::str(said) + " there");
     EXPECT_LESSON_SAYS("shaded_triangle", "the centroid is " + demo::str(said) + " on Mesa 22.3 and on Mesa 25 alike");
+    EXPECT_LESSON_SAYS("shaded_triangle", "grey " + demo::str(said) + " at the centroid");
+}
+
+// The frame: the window main asks for, its title, the mapping from the scene to pixels and the
+// pixels it covers, the fit to a window that is not square, and Esc.
+TEST(ShadedTriangleLesson, TheFrameMapsTheSceneToThePixelsTheLessonNames)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const int size = 500;
+    const double perUnit = size / 30.0;
+    demo::Options o;
+    o.argv0 = "a_triangle_by_another_name";   // the window is found by this title, or not at all
+    START(app, "shaded_triangle", o);
+    EXPECT_LESSON_SAYS("shaded_triangle", "titled with `argv[0]`, the name the program was started by");
+    Image start = app.settled();
+    ASSERT_EQ(start.width, size);
+    ASSERT_EQ(start.height, size);
+    EXPECT_LESSON_SAYS("shaded_triangle", "asks for 500 x 500 pixels");
+
+    // The corners, step by step: window units, then the pixel.
+    struct Corner {
+        const char *name;
+        double x, y;
+    };
+    const Corner corners[] = {{"red", 5, 5}, {"green", 25, 5}, {"blue", 5, 25}};
+    for (const Corner &c : corners) {
+        double xw = c.x * perUnit, yw = c.y * perUnit;
+        EXPECT_LESSON_SAYS("shaded_triangle", std::string(c.name) + " (" + coord(c.x) + ", " + coord(c.y) + ") -> (" +
+                                                  fixed(xw, 1) + ", " + fixed(yw, 1) + ") -> pixel (" +
+                                                  std::to_string((int)xw) + ", " + std::to_string(size - 1 - (int)yw) + ")");
+    }
+
+    // A pixel is drawn where its centre lies strictly inside: x_w > 83.3, y_w > 83.3 and
+    // x_w + y_w < 500 (the slanted edge); a centre on that edge is left out.
+    const double low = 5.0 * size / 30, diagonal = 30.0 * size / 30;
+    int wrong = 0, minX = size, maxX = -1, minY = size, maxY = -1;
+    for (int j = 0; j < size; j++)
+        for (int i = 0; i < size; i++) {
+            double xw = i + 0.5, yw = size - 1 - j + 0.5;
+            bool inside = xw > low && yw > low && xw + yw < diagonal;
+            bool lit = start.at(i, j) != Rgb{0, 0, 0};
+            wrong += inside != lit;
+            if (lit)
+                minX = std::min(minX, i), maxX = std::max(maxX, i), minY = std::min(minY, j), maxY = std::max(maxY, j);
+        }
+    EXPECT_TRUE(demo::pictureHolds(start, wrong == 0, std::to_string(wrong) + " pixels break the pixel-centre rule"));
+    const int greenCorner = (int)(25 * perUnit), bottomRow = size - 1 - (int)(5 * perUnit);
+    EXPECT_DOUBLE_EQ(greenCorner + 0.5 + (size - 1 - bottomRow + 0.5), diagonal) << "the centre lies on the edge";
+    EXPECT_TRUE(demo::colourAt(start, greenCorner, bottomRow, Rgb{0, 0, 0}, demo::kExact)) << "left out";
+    const int blueColumn = (int)(5 * perUnit), blueRow = size - 1 - (int)(25 * perUnit);   // likewise on the edge
+    EXPECT_DOUBLE_EQ(blueColumn + 0.5 + (size - 1 - blueRow + 0.5), diagonal);
+    EXPECT_TRUE(demo::colourAt(start, blueColumn, blueRow, Rgb{0, 0, 0}, demo::kExact)) << "left out";
+    EXPECT_LESSON_SAYS("shaded_triangle", "x_w + y_w = " + coord(diagonal) + " (" + fixed(greenCorner + 0.5, 1) + " + " +
+                                              fixed(size - 1 - bottomRow + 0.5, 1) + ")");
+    EXPECT_LESSON_SAYS("shaded_triangle", "the triangle covers columns " + std::to_string(minX) + " to " +
+                                              std::to_string(maxX) + " and rows " + std::to_string(minY) + " to " +
+                                              std::to_string(maxY));
+    struct Pixel {
+        int x, y;
+        Rgb said;
+        const char *phrase;
+    };
+    const Pixel pixels[] = {{minX, maxY, {255, 0, 0}, "The red corner's pixel "},
+                            {maxX, maxY, {1, 254, 0}, "its last pixel on the bottom row, "},
+                            {minX, minY, {1, 0, 254}, "its top pixel, "}};
+    for (const Pixel &p : pixels) {
+        SCOPED_TRACE(p.phrase);
+        double x, y;
+        sceneAt(p.x, p.y, size, perUnit, &x, &y);
+        EXPECT_TRUE(demo::colourAt(start, p.x, p.y, mixtureAt(x, y)));
+        EXPECT_TRUE(demo::colourAt(start, p.x, p.y, p.said, demo::kExact)) << "the lesson's figure";
+        std::string at = "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+        EXPECT_LESSON_SAYS("shaded_triangle", p.phrase + at + (p.x == minX && p.y == maxY ? " has its centre just inside and shows "
+                                                                                            : ", shows ") +
+                                                  demo::str(p.said));
+    }
+
+    // Question 1: pixel (300, 400).
+    {
+        const int qx = 300, qy = 400;
+        double x, y;
+        sceneAt(qx, qy, size, perUnit, &x, &y);
+        double b = (x - 5) / 20, c = (y - 5) / 20, a = 1 - b - c;
+        const Rgb said{77, 166, 12};
+        EXPECT_TRUE(demo::colourAt(start, qx, qy, mixtureAt(x, y)));
+        EXPECT_TRUE(demo::colourAt(start, qx, qy, said, demo::kExact)) << "the lesson's figure";
+        EXPECT_LESSON_SAYS("shaded_triangle", "Predict the colour of pixel (300, 400)");
+        EXPECT_LESSON_SAYS("shaded_triangle", "x_w = " + fixed(qx + 0.5, 1) + " and y_w = 499 - 400 + 0.5 = " +
+                                                  fixed(size - 1 - qy + 0.5, 1) + ", the scene point (" + fixed(x, 2) +
+                                                  ", " + fixed(y, 2) + "): b = " + fixed(b, 3) + ", c = " + fixed(c, 3) +
+                                                  " and a = " + fixed(a, 3) + ", so 255 times (" + fixed(a, 3) + ", " +
+                                                  fixed(b, 3) + ", " + fixed(c, 3) + ") is (" + fixed(255 * a, 1) + ", " +
+                                                  fixed(255 * b, 1) + ", " + fixed(255 * c, 1) + "), and the program shows " +
+                                                  demo::str(said));
+        EXPECT_LESSON_SAYS("shaded_triangle", demo::str(said) + ". The centre is");
+    }
+
+    // A window twice as wide, and one twice as tall: the shorter side spans 0 to 30, the longer
+    // gets the room; the start picture stays at the lower left, the rest black.
+    struct Shape {
+        int w, h;
+        const char *phrase;
+    };
+    Image before = start;
+    for (const Shape &s : {Shape{2 * size, size, "In a 1000 x 500 window the view shows x from 0 to "},
+                           Shape{size, 2 * size, "In a 500 x 1000 window y runs from 0 to "}}) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        Image img = demo::act(app, "resize " + std::to_string(s.w) + " " + std::to_string(s.h), before);
+        ASSERT_EQ(img.width, s.w);
+        ASSERT_EQ(img.height, s.h);
+        const double longer = 30.0 * std::max(s.w, s.h) / std::min(s.w, s.h);
+        EXPECT_LESSON_SAYS("shaded_triangle", s.phrase + coord(longer));
+        EXPECT_TRUE(demo::containsAt(img, start, 0, s.h - size)) << "the triangle's pixels, at the lower left";
+        if (s.w > size)
+            EXPECT_TRUE(demo::blockIs(img, size, 0, s.w - size, s.h, Rgb{0, 0, 0}, demo::kExact)) << "the right half";
+        else
+            EXPECT_TRUE(demo::blockIs(img, 0, 0, s.w, s.h - size, Rgb{0, 0, 0}, demo::kExact)) << "the top half";
+        const int cx = (int)(35 / 3.0 * perUnit), cy = s.h - 1 - (int)(35 / 3.0 * perUnit);
+        EXPECT_TRUE(demo::colourAt(img, cx, cy, Rgb{85, 85, 85}, demo::kExact)) << "the centroid";
+        if (s.w > size) {   // question 2
+            EXPECT_TRUE(demo::colourAt(img, 750, 250, Rgb{0, 0, 0}, demo::kExact));
+            EXPECT_LESSON_SAYS("shaded_triangle", "`./demos run shaded_triangle resize 1000 500`");
+            EXPECT_LESSON_SAYS("shaded_triangle", "The centroid is still pixel (" + std::to_string(cx) + ", " +
+                                                      std::to_string(cy) + "), grey (85, 85, 85), and (750, 250) is black (0, 0, 0)");
+            EXPECT_LESSON_SAYS("shaded_triangle", "now reaches x = " + coord(longer));
+        } else {
+            EXPECT_LESSON_SAYS("shaded_triangle", "the centroid is then pixel (" + std::to_string(cx) + ", " + std::to_string(cy) + ")");
+        }
+        before = img;
+    }
+    EXPECT_LESSON_SAYS("shaded_triangle", "the right half of the window stays black");
+
+    // Esc: the program ends with status 0.
+    demo::expectCleanEscape(app);
+    EXPECT_LESSON_SAYS("shaded_triangle", "27 is Esc. The program ends at once, with status 0");
+}
+
+// Question 3: flat shading, the last vertex's blue, at the centroid too.
+TEST(ShadedTriangleLesson, FlatShadingMakesTheCentroidBlue)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    demo::Options o;
+    o.executable = demo::experimentPath("shaded_triangle", "flat");
+    START(app, "shaded_triangle", o);
+    Image img = app.settled();
+    const Rgb blue{0, 0, 255};
+    EXPECT_TRUE(demo::colourAt(img, 194, 305, blue, demo::kExact));
+    EXPECT_LESSON_SAYS("shaded_triangle", "With flat shading, what colour is the centroid's pixel (194, 305)?");
+    EXPECT_LESSON_SAYS("shaded_triangle", demo::str(blue) + ": the last vertex's colour, blue");
 }
 
 } // namespace

@@ -355,6 +355,12 @@ TEST_P(Lesson, CommandsItGivesWorkAndItShowsEveryExperiment)
                 EXPECT_TRUE(known) << where << words[0] << " has no experiment " << words[1];
                 firstAction = 2;
             }
+            if (firstAction < words.size() && words[firstAction] == "--accum") {
+                EXPECT_TRUE(demo::program(words[0]).readsBack) << where << words[0] << " does not accumulate";
+                EXPECT_TRUE(firstAction + 1 < words.size() && words[firstAction + 1] == "memory")
+                    << where << "--accum takes memory";
+                firstAction += 2;
+            }
             std::vector<std::string> actions(words.begin() + std::min(firstAction, words.size()), words.end());
             EXPECT_EQ(demo::actionProblem(demo::actionsFromWords(actions)), "")
                 << where << "the actions of \"" << (*it)[0] << "\"";

@@ -38,6 +38,22 @@ void finish(App &app, const std::string &what, std::string *problem)
 
 } // namespace
 
+// The start picture with the accumulation left to the GL: the options without DEMO_ACCUM.
+static Image accumBufferStart(const Program &program, Options opts, std::string *problem)
+{
+    std::vector<std::string> env;
+    for (const std::string &e : opts.env)
+        if (e.rfind("DEMO_ACCUM=", 0) != 0)
+            env.push_back(e);
+    opts.env = env;
+    App app(program.name, opts);
+    if (!started(app, program.name + " with its accumulation buffer", problem))
+        return Image();
+    Image img = app.settled();
+    finish(app, program.name + " with its accumulation buffer", problem);
+    return img;
+}
+
 std::vector<Shot> shoot(const Program &program, Options opts, std::string *problem)
 {
     std::vector<Shot> shots;
@@ -54,6 +70,10 @@ std::vector<Shot> shoot(const Program &program, Options opts, std::string *probl
     Image last = app.settled();
     size_t printed = 0;   // the first picture's report includes what was printed at start-up
     for (const Picture &p : program.pictures) {
+        if (p.accumBuffer) {   // a run of its own, below, once this window is gone
+            shots.push_back({program.name + "-" + p.state + ".png", p.caption, Image(), ""});
+            continue;
+        }
         Image img = p.actions.empty() ? last : act(app, p.actions, last);
         if (!img.problem.empty())
             fail(p.state + ": " + img.problem);
@@ -63,6 +83,11 @@ std::vector<Shot> shoot(const Program &program, Options opts, std::string *probl
         last = img;
     }
     finish(app, program.name, problem);
+    // The pictures with the GL's own accumulation buffer, each in a run of its own (a window
+    // of the same title, so only one at a time).
+    for (size_t k = 0; k < program.pictures.size(); k++)
+        if (program.pictures[k].accumBuffer)
+            shots[k].image = accumBufferStart(program, opts, problem);
     return shots;
 }
 
@@ -71,6 +96,8 @@ Shot shootExperiment(const Program &program, const Experiment &experiment, Optio
     Program variant = program;
     variant.pictures = {{"try-" + experiment.name, experiment.actions, experiment.caption}};
     opts.executable = experimentPath(program.name, experiment.name);
+    if (experiment.glErrors)   // the error it makes is its point: Mesa is not to report it
+        opts.env.push_back("MESA_DEBUG=silent");
     std::vector<Shot> shots = shoot(variant, opts, problem);
     return shots.empty() ? Shot{program.name + "-try-" + experiment.name + ".png", experiment.caption, {}, {}}
                          : shots.front();
@@ -280,7 +307,15 @@ std::vector<Image> animationFrames(const Program &program, const Animation &a, s
         return steppedFrames(program, a, problem);
     if (a.kind == "drawn")
         return drawnFrames(program, a, problem);
-    return accumulationPasses(program, problem).sums;
+    Passes p = accumulationPasses(program, problem);
+    if (a.kind == "passes")
+        return p.sums;
+    // alone: each pass by itself, as the single-buffered window shows it while it is drawn,
+    // then the return of their mean that replaces the last.
+    std::vector<Image> frames = p.alone;
+    if (!p.sums.empty())
+        frames.push_back(p.sums.back());
+    return frames;
 }
 
 std::string edgeFile(const Program &program) { return program.name + "-edge.png"; }
