@@ -99,6 +99,11 @@ std::vector<Program> readTable()
             if (!(in >> p.width >> p.height) || in >> rest || p.width < 1 || p.height < 1)
                 bad(n, "a window line is: window WIDTH HEIGHT");
             window = Size{p.width, p.height};
+        } else if (field == "magnify") {
+            std::istringstream in(value);
+            std::string rest;
+            if (!(in >> p.magnify) || in >> rest || p.magnify < 2 || p.magnify > 8)
+                bad(n, "a magnify line is: magnify N, N from 2 to 8");
         } else if (field == "stateless") {
             p.stateless = true;
         } else if (field == "reads" && value == "back") {

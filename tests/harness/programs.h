@@ -50,6 +50,7 @@ struct Program {
     std::string name, folder;
     std::string title;    // the window title; empty where it is the invocation name
     int width = 0, height = 0;   // the window's size at the start
+    int magnify = 1;      // a small window: its gallery pictures also this many times as large
     std::string shows, keys;
     std::string prints;   // "hits", "board hits", "line widths" or empty
     bool stateless = false;

@@ -39,6 +39,36 @@ TEST_P(Gallery, CommittedPicturesAreCurrent)
 INSTANTIATE_TEST_SUITE_P(Programs, Gallery, ::testing::ValuesIn(demo::programNames()),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
+// A small window's pictures are also in the gallery magnified, each pixel an N x N block of the
+// committed picture, and the lessons show those: no lesson shows such a picture at its own size.
+TEST(GalleryMagnified, EachSmallPictureIsThereMagnifiedAndTheLessonsShowThat)
+{
+    std::vector<std::string> lessons = demo::filesIn(demo::sourceDir() + "/docs/lessons", ".md");
+    for (const demo::Program &p : demo::programs()) {
+        if (p.magnify < 2)
+            continue;
+        std::vector<std::string> files;
+        for (const demo::Picture &pic : p.pictures)
+            files.push_back(p.name + "-" + pic.state + ".png");
+        for (const demo::Experiment &e : p.experiments)
+            files.push_back(p.name + "-try-" + e.name + ".png");
+        for (const std::string &f : files) {
+            SCOPED_TRACE(f);
+            demo::Image small, big;
+            ASSERT_TRUE(small.load(galleryPath(f))) << galleryPath(f) << " is missing";
+            ASSERT_TRUE(big.load(galleryPath(demo::magnifiedFile(f, p.magnify))))
+                << demo::magnifiedFile(f, p.magnify) << " is missing; ./demos gallery makes it";
+            EXPECT_EQ(big.diff(small.scaled(small.width * p.magnify, small.height * p.magnify), 0), 0)
+                << demo::magnifiedFile(f, p.magnify) << " is not " << f << " magnified " << p.magnify << " times";
+            for (const std::string &lesson : lessons)
+                EXPECT_EQ(demo::readFile(demo::sourceDir() + "/docs/lessons/" + lesson).find("src=\"../gallery/" + f + "\""),
+                          std::string::npos)
+                    << "docs/lessons/" << lesson << " shows " << f << " at its own size; show "
+                    << demo::magnifiedFile(f, p.magnify) << " instead";
+        }
+    }
+}
+
 // The comparison itself, on a committed picture: what it must reject and what it must accept.
 TEST(GalleryComparison, CatchesAMovedObjectAndAWrongColourButNotEdgeRounding)
 {
@@ -192,6 +222,11 @@ TEST(ProgramTable, AgreesWithTheSourcesAndTheGallery)
             pictures.insert(demo::edgeFile(p));
         for (const demo::Experiment &e : p.experiments)
             pictures.insert(p.name + "-try-" + e.name + ".png");
+        if (p.magnify > 1)   // each still also magnified
+            for (const std::string &f : std::set<std::string>(pictures))
+                if (f.rfind(p.name + "-", 0) == 0 && f.size() > 4 && f.compare(f.size() - 4, 4, ".png") == 0 &&
+                    f != demo::edgeFile(p))
+                    pictures.insert(demo::magnifiedFile(f, p.magnify));
         if (p.pictures.empty())
             ADD_FAILURE() << "programs.txt gives " << p.name << " no picture lines";
         else

@@ -369,8 +369,11 @@ TEST_P(Lesson, CommandsItGivesWorkAndItShowsEveryExperiment)
     for (const demo::Experiment &e : program.experiments) {
         EXPECT_NE(text.find("./demos try " + program.name + " " + e.name), std::string::npos)
             << "the lesson does not give the command of the experiment " << e.name;
-        EXPECT_NE(text.find("../gallery/" + program.name + "-try-" + e.name + ".png"), std::string::npos)
-            << "the lesson does not show the picture of the experiment " << e.name;
+        std::string file = program.name + "-try-" + e.name + ".png";
+        if (program.magnify > 1)   // a small window's pictures are shown magnified
+            file = file.substr(0, file.size() - 4) + "-x" + std::to_string(program.magnify) + ".png";
+        EXPECT_NE(text.find("../gallery/" + file), std::string::npos)
+            << "the lesson does not show the picture of the experiment " << e.name << " (" << file << ")";
     }
 }
 

@@ -106,6 +106,13 @@ int main(int argc, char **argv)
         for (const demo::Shot &s : shots) {
             if (!writePicture(dir + "/" + s.file, s.image))
                 problems += "cannot write " + dir + "/" + s.file + "\n";
+            demo::Image written;   // its magnified copy: the picture as written, each pixel a block
+            if (p.magnify > 1 && written.load(dir + "/" + s.file)) {
+                std::string big = dir + "/" + demo::magnifiedFile(s.file, p.magnify);
+                demo::Image old, scaled = written.scaled(written.width * p.magnify, written.height * p.magnify);
+                if (!(old.load(big) && old.diff(scaled, 0) == 0) && !scaled.save(big))
+                    problems += "cannot write " + big + "\n";
+            }
             cells += "<img src=\"" + s.file + "\"><br>" + s.caption;
             if (!s.report.empty()) {
                 std::string r;

@@ -18,6 +18,13 @@ struct Shot {
     std::string report;   // what the program printed on the way to this state
 };
 
+// The magnified copy of a gallery picture file of a program with a magnify line:
+// "board_pick-start.png" is "board_pick-start-x3.png".
+inline std::string magnifiedFile(const std::string &file, int times)
+{
+    return file.substr(0, file.size() - 4) + "-x" + std::to_string(times) + ".png";
+}
+
 // Runs one program through its pictures, launched with the given options (its title from the
 // table unless they give one). Problems (a program without pictures, one that showed nothing,
 // an awaited picture that did not come, anything on standard error, an exit other than status 0
