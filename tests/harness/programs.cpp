@@ -30,7 +30,14 @@ Animation readAnimation(int line, const std::string &value)
     if (bar == std::string::npos || !(in >> a.name >> a.ms >> a.ends >> a.kind) || a.ms <= 0)
         bad(line, "an animation is: animation ANIM MS ENDS KIND ... | CAPTION");
     if (a.kind == "drawn" && !(in >> a.count && a.count > 0))
-        bad(line, "drawn frames are: drawn N ACTIONS");
+        bad(line, "drawn frames are: drawn N [frames A-B] ACTIONS");
+    std::string range;
+    if (a.kind == "drawn" && in >> std::ws && in.peek() == 'f') {   // frames A-B: the ones kept
+        char dash = 0;
+        if (!(in >> range && range == "frames" && in >> a.first >> dash >> a.last) || dash != '-' || a.first < 1 ||
+            a.last < a.first || a.last > a.count)
+            bad(line, "the frames kept are: frames A-B, from 1 to N");
+    }
     else if (a.kind != "drawn" && a.kind != "steps" && a.kind != "passes" && a.kind != "alone")
         bad(line, "an animation's frames are steps, drawn, passes or alone, not '" + a.kind + "'");
     std::getline(in >> std::ws, a.actions);

@@ -25,6 +25,7 @@ struct Animation {
     std::string ends;     // the picture state that its last frame shows
     std::string kind;     // "steps", "drawn", "passes" or "alone"
     int count = 0;        // drawn: how many frames
+    int first = 0, last = 0;   // drawn: the frames kept, from 1 (0: all of them)
     std::string actions;  // steps: the actions, one frame after each; drawn: what starts them
     std::string caption;
 };

@@ -610,12 +610,17 @@ TEST(MaskedBlendLesson, OnlyTheTwentiethOfTheFortyFramesShowsTheCrossing)
                                            " to " + all + " the end one, and only frame " + cross),
               std::string::npos)
         << p.animations[0].caption;
-    char shown[64];
-    snprintf(shown, sizeof shown, "%s frames of %.2f s", all.c_str(), p.animations[0].ms / 1000.0);
+    // It keeps the frames around the crossing, the crossing among them, each for a while.
+    const demo::Animation &a = p.animations[0];
+    EXPECT_TRUE(a.first < crossing && crossing < a.last) << "frames " << a.first << "-" << a.last;
+    char shown[160];
+    snprintf(shown, sizeof shown, "The run draws %s frames", all.c_str());
     EXPECT_LESSON_SAYS("masked_blend", shown);
-    snprintf(shown, sizeof shown, "for %.2f s of the %d", p.animations[0].ms / 1000.0,
-             (int)frames.size() * p.animations[0].ms / 1000);
+    snprintf(shown, sizeof shown, "keeps frames %d to %d, %g s each, so that moment shows for %g s of the %g", a.first,
+             a.last, a.ms / 1000.0, a.ms / 1000.0, (a.last - a.first + 1) * a.ms / 1000.0);
     EXPECT_LESSON_SAYS("masked_blend", shown);
+    snprintf(shown, sizeof shown, "frames %d to %d of the %s", a.first, a.last, all.c_str());
+    EXPECT_NE(a.caption.find(shown), std::string::npos) << a.caption;
 }
 
 TEST(MaskedBlendLesson, RDuringARunLetsItGoOnAndAfterItPutsBothBack)

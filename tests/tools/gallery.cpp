@@ -250,7 +250,8 @@ std::vector<Image> drawnFrames(const Program &program, const Animation &a, std::
         if (swaps.size() != drawn + a.count)
             *problem += what + ": drew " + std::to_string(swaps.size() - drawn) + " frames after '" + a.actions +
                         "', not " + std::to_string(a.count) + "\n";
-        for (size_t i = drawn; i < drawn + a.count; i++)
+        size_t from = a.first ? a.first - 1 : 0, to = a.last ? a.last : a.count;   // the frames kept
+        for (size_t i = drawn + from; i < drawn + to && i < swaps.size(); i++)
             frames.push_back(tap.read(swaps[i]));
     }
     finish(app, what, problem);
