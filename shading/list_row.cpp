@@ -1,6 +1,6 @@
 // list_row: a display list carries state. The list sets red, draws a triangle and moves the
 // origin 1.5 along x; ten calls draw a row, and the line after it is red and starts where the
-// row ends. display never resets the modelview matrix, so a redraw without a reshape (an
+// origin was moved to. display never resets the modelview matrix, so a redraw without a reshape (an
 // expose) draws the row 15 units further right.
 // Keys: Esc quits.  No mouse buttons.
 #include <GL/glut.h>

@@ -626,6 +626,7 @@ TEST(MaskedBlendLesson, OnlyTheTwentiethOfTheFortyFramesShowsTheCrossing)
 TEST(MaskedBlendLesson, RDuringARunLetsItGoOnAndAfterItPutsBothBack)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();   // r is pressed while the run draws
     START(app, "masked_blend");
     Image start = app.settled();
     // The sphere's blue is the ambient term alone: light-model ambient times material ambient.

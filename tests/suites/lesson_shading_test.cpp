@@ -451,10 +451,14 @@ TEST(ListRowLesson, TheRowAndTheLineWhereTheLessonPutsThem)
     int tenthEnd = lineStart - 1;
     while (tenthEnd > 0 && !red(first.at(tenthEnd, lowest)))
         tenthEnd--;
-    EXPECT_EQ(tenthEnd, (int)std::ceil((9 * step + 1) * perUnit - 0.5) - 1);
-    EXPECT_LESSON_SAYS("list_row", "it starts at pixel " + std::to_string(lineStart) + ", " + std::to_string(lineStart - tenthEnd - 1) +
+    // The page gives llvmpipe's pixel. zink, drawing through Vulkan, puts the pixel whose centre
+    // lies nearest the slanted edge on the other side, one pixel short.
+    const int ruleEnd = (int)std::ceil((9 * step + 1) * perUnit - 0.5) - 1;
+    const int edgeAllowance = demo::glCapabilities().renderer.rfind("zink", 0) == 0 ? 1 : 0;
+    EXPECT_NEAR(tenthEnd, ruleEnd, edgeAllowance);
+    EXPECT_LESSON_SAYS("list_row", "it starts at pixel " + std::to_string(lineStart) + ", " + std::to_string(lineStart - ruleEnd - 1) +
                                        " black pixels after the tenth triangle, whose bottom row ends at pixel " +
-                                       std::to_string(tenthEnd));
+                                       std::to_string(ruleEnd));
     EXPECT_LESSON_SAYS("list_row", "That triangle covers x = " + coord(9 * step) + " to " + coord(9 * step + 1) +
                                        ", and the list's move of " + coord(step) + " leaves half a unit");
 

@@ -128,11 +128,11 @@ Diagram triangleFrame()
     double bottom = ortho.back().arg("bottom"), top = ortho.back().arg("top");
     // The window's pixel that world (x, y) falls in, counted from the top-left.
     auto col = [&](double x) { return std::floor((x - left) * w / (right - left)); };
-    auto row = [&](double y) { return std::floor(h - (y - bottom) * h / (top - bottom)); };
+    auto row = [&](double y) { return h - 1 - std::floor((y - bottom) * h / (top - bottom)); };
     const double s = 0.6, ox = 80, oy = 30;   // the window drawn at 0.6 of its size
     auto X = [&](double x) { return ox + (x - left) * w / (right - left) * s; };
     auto Y = [&](double y) { return oy + (h - (y - bottom) * h / (top - bottom)) * s; };
-    Svg svg{"", (int)(ox + w * s + 100), (int)(oy + h * s + 90)};
+    Svg svg{"", (int)(ox + w * s + 100), (int)(oy + h * s + 100)};
     svg.rect(ox, oy, w * s, h * s, "fill=\"black\" stroke=\"#888\"");
     for (double v = left; v <= right + 1e-9; v += (right - left) / 3) {   // world units along the bottom
         svg.line(X(v), oy + h * s, X(v), oy + h * s + 6, "stroke=\"#444\"");
@@ -173,9 +173,11 @@ Diagram triangleFrame()
               "middle");
     svg.text(ox, oy - 12, "window " + num(w) + " x " + num(h) + " pixels; view x " + num(left) + " to " + num(right) +
                               ", y " + num(bottom) + " to " + num(top));
-    svg.text(ox, oy + h * s + 54, "from the left: x * " + num(w) + " / " + num(right - left) + " px; from the top: " +
-                                      num(h) + " - y * " + num(h) + " / " + num(top - bottom) + " px;");
-    svg.text(ox, oy + h * s + 70, "a point lies in the pixel that both round down to");
+    svg.text(ox - 60, oy + h * s + 54, "a point's pixel: column = x * " + num(w) + " / " + num(right - left) +
+                                           " rounded down,");
+    svg.text(ox - 60, oy + h * s + 70, "row from the top = " + num(h - 1) + " - (y * " + num(h) + " / " +
+                                           num(top - bottom) + " rounded down);");
+    svg.text(ox - 60, oy + h * s + 86, "the px marks are pixel edges, counted from the left and from the top");
     d.svg = svg.file("shaded_triangle: world units and window pixels");
     return d;
 }
