@@ -253,6 +253,13 @@ TEST(MaskedBlendLesson, TheCubeAddsSixtyPercentOfItsLightPerFace)
     EXPECT_LESSON_SAYS("masked_blend", "pixel " + said(265, 240));
     EXPECT_LESSON_SAYS("masked_blend", "pixel " + said(320, 200));
     EXPECT_LESSON_SAYS("masked_blend", "189 + 12 = 201");
+
+    // The specular term: in the sphere's highlight every channel gains, blue too, which the
+    // diffuse colour has none of.
+    const Rgb highlight = start.at(240, 258);
+    EXPECT_TRUE(demo::colourAt(start, 240, 258, Rgb{255, 255, 172}, demo::kTolerance));
+    EXPECT_GT(highlight.b, sphere.b + 100) << "the highlight's blue, beyond the ambient";
+    EXPECT_LESSON_SAYS("masked_blend", "at pixel " + said(240, 258) + " the sphere is " + demo::str(highlight));
 }
 
 TEST(MaskedBlendLesson, ARunIsFortyStepsThatCrossAtTheTwentieth)
@@ -299,6 +306,13 @@ TEST(MaskedBlendLesson, WithDepthWritesTheCubeKeepsOneFaceWhereTheNearOneCameFir
     EXPECT_TRUE(demo::colourAt(writes, 320, 200, Rgb{6, 151, 151}, demo::kTolerance));
     EXPECT_EQ(writes.at(320, 200).r, plain.at(320, 200).r / 2) << "one face of the two";
     EXPECT_LESSON_SAYS("masked_blend", demo::str(writes.at(320, 200)));
+    // The back face that the depth writes drop, turned from the light, added its ambient and
+    // emission alone, weighted by the alpha 0.6: the green and blue that the front face leaves.
+    const double backFace = (0.2 * 0.2 + 0.3) * 0.6 * 255;
+    for (int c : {1, 2})
+        EXPECT_EQ(plain.at(320, 200)[c] - writes.at(320, 200)[c], (int)lround(backFace)) << "channel " << c;
+    EXPECT_LESSON_SAYS("masked_blend", "(0.2 * 0.2 + 0.3) * 0.6 * 255 = " + demo::fixed(backFace, 2) + ", so " +
+                                           std::to_string((int)lround(backFace)) + " [levels](glossary.md#level), of green and blue");
     // Nowhere brighter, and the sphere untouched at start.
     int brighter = 0;
     for (size_t i = 0; i < plain.pixels.size(); i++) {
@@ -367,7 +381,7 @@ TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceAndTheOutlineStays)
     EXPECT_EQ(both, 0);
     EXPECT_EQ(white, 370);
     EXPECT_EQ(whiteNoCulling, white) << "no more white without culling";
-    EXPECT_LESSON_SAYS("smooth_cube", std::to_string(atStart) + " of them");
+    EXPECT_LESSON_SAYS("smooth_cube", std::to_string(atStart) + " of the cube's pixels");
     EXPECT_LESSON_SAYS("smooth_cube", std::to_string(withoutCulling) + " change colour");
     EXPECT_LESSON_SAYS("smooth_cube", std::to_string(white) + " white pixels");
 
@@ -681,7 +695,7 @@ TEST(SmoothCubeLesson, TheFarFacesCoverWhatTheOddOneLeavesAndThePerspectiveNumbe
     EXPECT_EQ(changed, 2125);
     EXPECT_LESSON_SAYS("smooth_cube", "They cover the other " + std::to_string(covered) + " pixels (" +
                                           std::to_string(outline) + " - " + std::to_string(patch) + ")");
-    EXPECT_LESSON_SAYS("smooth_cube", "onto " + std::to_string(patch) + " of them");
+    EXPECT_LESSON_SAYS("smooth_cube", "onto " + std::to_string(patch) + " of the cube's pixels");
     EXPECT_LESSON_SAYS("smooth_cube", "Of those " + std::to_string(covered) + ", " + std::to_string(changed) +
                                           " change colour; in the other " + std::to_string(covered - changed));
 
@@ -703,6 +717,64 @@ TEST(SmoothCubeLesson, TheFarFacesCoverWhatTheOddOneLeavesAndThePerspectiveNumbe
     EXPECT_LESSON_SAYS("smooth_cube", "200 pixels of height give " + demo::fixed(height / tall, 1) + " pixels a unit");
     EXPECT_LESSON_SAYS("smooth_cube", "`gluPerspective(30.0, (GLfloat)w / (GLfloat)h, 1.0, 20.0)`");
     EXPECT_LESSON_SAYS("smooth_cube", "`glTranslatef(0.0, 0.0, -8.0)`");
+}
+
+// The front-to-back way the lesson names and the program does not use: with
+// glBlendFunc(GL_SRC_ALPHA_SATURATE, GL_ONE) a fragment adds min(its alpha, 1 - destination
+// alpha) of its colour and its alpha to the pixel's, so a full pixel takes nothing more.
+TEST(SmoothCubeLesson, SaturateAddsOnlyTheShareOfThePixelNotYetCovered)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ALPHA | GLUT_DEPTH, kInProcessSize,
+                        kInProcessSize);
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    ASSERT_GT(alphaBits, 0) << "no destination alpha to read";
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    for (GLenum m : {GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(m);
+        glPushMatrix();
+        glLoadIdentity();
+    }
+    glViewport(0, 0, 4, 4);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA_SATURATE, GL_ONE);
+    glReadBuffer(GL_FRONT);
+    // One fragment of white, alpha `alpha`, over black whose alpha is `covered`: what it leaves.
+    auto add = [](double covered, double alpha, int times) {
+        glClearColor(0, 0, 0, (GLfloat)covered);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor4f(1, 1, 1, (GLfloat)alpha);
+        for (int i = 0; i < times; i++)
+            glRectf(-1, -1, 1, 1);
+        glFinish();
+        GLubyte px[4];
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return std::pair{(int)px[0], (int)px[3]};
+    };
+    struct Case { double covered, alpha; int times; int red, alphaAfter; } cases[] = {
+        {0.0, 0.4, 1, (int)lround(0.4 * 255), (int)lround(0.4 * 255)},    // its alpha, the smaller
+        {0.75, 1.0, 1, (int)lround(0.25 * 255), 255},                     // 1 - 0.75, the share left
+        {0.75, 1.0, 3, (int)lround(0.25 * 255), 255},                     // full: nothing more
+    };
+    for (const Case &c : cases) {
+        auto [red, alpha] = add(c.covered, c.alpha, c.times);
+        EXPECT_NEAR(red, c.red, 1) << c.covered << " covered, alpha " << c.alpha << ", " << c.times << " times";
+        EXPECT_NEAR(alpha, c.alphaAfter, 1) << c.covered << " covered, alpha " << c.alpha;
+    }
+    for (GLenum m : {GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(m);
+        glPopMatrix();
+    }
+    glPopAttrib();
+    EXPECT_LESSON_SAYS("smooth_cube", "`glBlendFunc(GL_SRC_ALPHA_SATURATE, GL_ONE)`, whose [source factor](glossary.md#source-and-destination) "
+                                      "is the smaller of "
+                                      "the fragment's alpha and 1 - the destination alpha");
+    EXPECT_LESSON_SAYS("smooth_cube", "Each fragment adds its coverage to the destination alpha too, so once a pixel is "
+                                      "full nothing more is added");
 }
 
 TEST(SmoothCubeLesson, QuestionsAPressTheFarFaceWithoutCullingAndAWiderWindow)

@@ -377,12 +377,113 @@ TEST(OrbitLightLesson, ADirectionalLightFromBehindLeavesOnlyTheAmbient)
     Image u = demo::act(app, "click 1 250 250 6", app.settled());
     const int lit = brightest(u);
     EXPECT_EQ(lit, 83);
-    EXPECT_LESSON_SAYS("orbit_light", "onto the inside of the ring, up to [level](glossary.md#level) " + std::to_string(lit));
+    EXPECT_LESSON_SAYS("orbit_light", "onto the inside of the ring, up to level " + std::to_string(lit) + " (see \"The maths\")");
     // The caption in programs.txt says the same.
     for (const demo::Experiment &e : demo::program("orbit_light").experiments)
         if (e.name == "directional") {
             EXPECT_NE(e.caption.find("only its ambient, level " + std::to_string(level.r)), std::string::npos) << e.caption;
         }
+}
+
+// The torus's brightest level at start and after six presses, worked out from GL's starting
+// material and the torus's vertices: the light on the axis 1.5 in front of or behind the
+// centre, the vertex normals of glutSolidTorus(0.275, 0.85, 8, 15) every 45 degrees round the
+// tube, in a cut through it (across: away from the axis; along: towards the eye).
+struct TubeVertex {
+    int side;             // the normal's angle round the tube, in 45 degrees, 0 pointing out
+    double across, along, ndotl;
+};
+TubeVertex brightestSeenVertex(double lightAlong)
+{
+    const double tube = 0.275, ring = 0.85, eyeAlong = 5, pi = std::acos(-1.0);
+    TubeVertex best{-1, 0, 0, -1};
+    for (int k = 0; k < 8; k++) {
+        const double nx = std::cos(k * pi / 4), nz = std::sin(k * pi / 4);
+        const double x = ring + tube * nx, z = tube * nz;
+        if (nx * -x + nz * (eyeAlong - z) <= 0)   // turned away from the eye: hidden
+            continue;
+        const double lx = -x, lz = lightAlong - z, d = std::hypot(lx, lz);
+        const double ndotl = std::max(0.0, (nx * lx + nz * lz) / d);
+        if (ndotl > best.ndotl)
+            best = TubeVertex{k, x, z, ndotl};
+    }
+    return best;
+}
+
+int brightestTorusLevel(const Image &img)
+{
+    int top = 0;
+    for (const Rgb &p : img.pixels)
+        if (!cyan(p))
+            top = std::max(top, (int)p.r);
+    return top;
+}
+
+TEST(OrbitLightLesson, GLsStartingMaterialGivesTheBrightestLevels)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    // GL's starting material and light 0's attenuation, read back: the program sets none of them.
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB, 64, 64);
+    GLfloat diffuse[4], ambient[4], specular[4], emission[4], global[4], constant, linear, quadratic;
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glGetMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, global);
+    glGetLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, &constant);
+    glGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, &linear);
+    glGetLightfv(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, &quadratic);
+    for (int c = 0; c < 3; c++) {
+        EXPECT_FLOAT_EQ(diffuse[c], 0.8f) << "channel " << c;
+        EXPECT_FLOAT_EQ(ambient[c], 0.2f) << "channel " << c;
+        EXPECT_EQ(specular[c], 0.0f) << "channel " << c;
+        EXPECT_EQ(emission[c], 0.0f) << "channel " << c;
+    }
+    EXPECT_EQ(constant, 1.0f);
+    EXPECT_EQ(linear, 0.0f);
+    EXPECT_EQ(quadratic, 0.0f);
+    EXPECT_LESSON_SAYS("orbit_light", "GL's grey starting material, [diffuse](glossary.md#ambient-diffuse-and-specular) " +
+                                          coord(diffuse[0]) + ", ambient " + coord(ambient[0]) + " and specular " +
+                                          coord(specular[0]) + " in each channel");
+    const double amb = global[0] * ambient[0];
+    EXPECT_LESSON_SAYS("orbit_light", coord(global[0]) + " * " + coord(ambient[0]) + " = " + fixed(amb, 2) +
+                                          " of ambient everywhere, plus " + coord(diffuse[0]) + " * n.l of diffuse");
+    EXPECT_LESSON_SAYS("orbit_light", "no highlight anywhere, since the specular is " + coord(specular[0]));
+    EXPECT_LESSON_SAYS("orbit_light", "its attenuation starts at " + coord(constant));
+    EXPECT_LESSON_SAYS("orbit_light", "`glutSolidTorus(0.275, 0.85, 8, 15)`");
+
+    // At start the light is 1.5 in front: the brightest seen vertex is the one turned 45 degrees
+    // towards the hole. After six presses, 1.5 behind: the innermost one.
+    const TubeVertex front = brightestSeenVertex(1.5), behind = brightestSeenVertex(-1.5);
+    EXPECT_EQ(front.side, 3);
+    EXPECT_EQ(behind.side, 4);
+    const double c45 = std::cos(std::acos(-1.0) / 4), sumFront = amb + diffuse[0] * front.ndotl,
+                 sumBehind = amb + diffuse[0] * behind.ndotl;
+    START(app, "orbit_light");
+    Image start = app.settled();
+    Image six = demo::act(app, "click 1 250 250 6", start);
+    const int atStart = brightestTorusLevel(start), afterSix = brightestTorusLevel(six);
+    EXPECT_NEAR(atStart, 255 * sumFront, 1.0) << "the worked level, the start's brightest pixel";
+    EXPECT_NEAR(afterSix, 255 * sumBehind, 1.0) << "the worked level, the brightest after six presses";
+    EXPECT_EQ(atStart, 204);
+    EXPECT_EQ(afterSix, 83);
+    EXPECT_LESSON_SAYS("orbit_light", "0.85 - 0.275 * " + fixed(c45, 3) + " = " + fixed(front.across, 3) + " from the axis and 0.275 * " +
+                                          fixed(c45, 3) + " = " + fixed(front.along, 3) + " in front, so the light is " +
+                                          fixed(front.across, 3) + " across and 1.5 - " + fixed(front.along, 3) + " = " +
+                                          fixed(1.5 - front.along, 3) + " ahead of them, " +
+                                          fixed(std::hypot(front.across, 1.5 - front.along), 3) + " away, and n.l = " + fixed(c45, 3) +
+                                          " * (" + fixed(front.across, 3) + " + " + fixed(1.5 - front.along, 3) + ") / " +
+                                          fixed(std::hypot(front.across, 1.5 - front.along), 3) + " = " + fixed(front.ndotl, 3));
+    EXPECT_LESSON_SAYS("orbit_light", "Then " + fixed(amb, 2) + " + " + coord(diffuse[0]) + " * " + fixed(front.ndotl, 3) + " = " +
+                                          fixed(sumFront, 3) + ", which is [level](glossary.md#level) " + std::to_string(atStart) +
+                                          ", the start picture's brightest pixel");
+    const double dBehind = std::hypot(behind.across, 1.5);
+    EXPECT_NEAR(behind.along, 0.0, 1e-12) << "the innermost vertex, at the torus's depth";
+    EXPECT_LESSON_SAYS("orbit_light", "0.85 - 0.275 = " + fixed(behind.across, 3) + " from the axis");
+    EXPECT_LESSON_SAYS("orbit_light", "the light is " + fixed(behind.across, 3) + " across and 1.5 behind them, " + fixed(dBehind, 3) +
+                                          " away, so n.l = " + fixed(behind.across, 3) + " / " + fixed(dBehind, 3) + " = " +
+                                          fixed(behind.ndotl, 3) + ", and " + fixed(amb, 2) + " + " + coord(diffuse[0]) + " * " +
+                                          fixed(behind.ndotl, 3) + " = " + fixed(sumBehind, 3) + ", level " + std::to_string(afterSix));
 }
 
 // ---- list_row: 25 pixels a unit in its 50-pixel-high window.
@@ -503,7 +604,8 @@ TEST(ListRowLesson, TheQuestionsWhereTheLineEndsAndWhatAnExposeShows)
     EXPECT_LESSON_SAYS("list_row", "It runs from pixel " + std::to_string(start) + " to pixel " + std::to_string(end) +
                                        ". The height still spans 2 units, so a unit is still 25 pixels and the window now shows x from 0 to " +
                                        coord(1000 / perUnit));
-    EXPECT_LESSON_SAYS("list_row", "pixel " + std::to_string(end + 1) + ".");
+    EXPECT_LESSON_SAYS("list_row", "its last pixel is " + std::to_string(end) + ", the one just before x = " +
+                                       coord(30) + " (which falls at pixel " + std::to_string(end + 1) + ").");
 
     Image first = demo::act(app, "reshape 649 50; until 6 31 255 0 0", wide);
     Image exposed = demo::act(app, "expose", first);

@@ -221,6 +221,8 @@ std::vector<std::string> lessonProblems(const std::string &name, const std::vect
             bool said = tag[0] == '<' ? std::regex_search(tag, altRe) : (*it)[1].length() > 0;
             if (!said)
                 problem(i, "the picture " + tag + " has no alt text saying what it shows");
+            if (tag[0] == '<' && tag.find(" src=\"") == std::string::npos)
+                problem(i, "the picture " + tag + " has no src=\"...\": it shows nothing");
         }
     }
 
@@ -537,6 +539,10 @@ TEST(LessonChecker, FindsWhatIsWrongWithAPageAndNamesItsLine)
          [](std::vector<std::string> &p) { p[12] = "<img src=\"../gallery/overlap_pick-start.png\">"; },
          "docs/lessons/overlap_pick.md:13: the picture <img src=\"../gallery/overlap_pick-start.png\"> has no "
          "alt text saying what it shows"},
+        {"a picture tag without its src",
+         [](std::vector<std::string> &p) { p[12] = "<img overlap_pick-start.png alt=\"three rectangles\">"; },
+         "docs/lessons/overlap_pick.md:13: the picture <img overlap_pick-start.png alt=\"three rectangles\"> has no "
+         "src=\"...\": it shows nothing"},
         {"an answer left open",
          [](std::vector<std::string> &p) { p[23] = "Yellow."; },
          "docs/lessons/overlap_pick.md:20: the questions need at least two answers, each folded away in <details>"},
