@@ -146,6 +146,12 @@ const ExperimentCase kCases[] = {
          EXPECT_NE(v.report.find("hits = 0"), std::string::npos) << v.report;
          EXPECT_EQ(hitNames(u.report), (std::vector<std::string>{"1", "2", "3"})) << u.report;
      }},
+    // The rectangles drawn far to near: the same three records, in drawing order, the farthest first.
+    {"far_first", "overlap_pick", "far-first", "click 1 100 100; prints", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_EQ(hitNames(v.report), (std::vector<std::string>{"3", "2", "1"})) << v.report;
+         EXPECT_EQ(hitNames(u.report), (std::vector<std::string>{"1", "2", "3"})) << u.report;
+     }},
     // A selection buffer too small for the three records: glRenderMode returns -1.
     {"small_buffer", "overlap_pick", "small-buffer", "click 1 100 100; prints", "",
      [](const Outcome &v, const Outcome &u) {

@@ -113,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Presses, LessonReport, ::testing::Values(
     ReportCase{"boardLine", "board_pick", 0, 0, 66, 16, "at (66, 16), on the line between the top squares of the last two columns"},
     ReportCase{"boardCorner", "board_pick", 0, 0, 33, 67, "at (33, 67), where four squares meet"},
     ReportCase{"boardAboveRowLine", "board_pick", 0, 0, 50, 65,
-               "The unchanged program, in either window, reports both"},
+               "the square below. The unchanged program reports both"},
     ReportCase{"boardWideAboveRowLine", "board_pick", 104, 100, 50, 65,
-               "The unchanged program, in either window, reports both"},
+               "in a 104 x 100 window the unchanged program reports both squares as well"},
     // The experiments whose effect is in the report, not in the picture.
     ReportCase{"overlapOnePixelOnYellowsEdge", "overlap_pick", 0, 0, 150, 100,
                "a press at (150, 100) reports yellow and cyan", "pick-1x1"},
@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Presses, LessonReport, ::testing::Values(
                "a press at the centre, where all three lie, reports no hits", "pick-after-ortho"},
     ReportCase{"overlapSmallBuffer", "overlap_pick", 0, 0, 100, 100,
                "a press at the centre reports -1 and no record", "small-buffer"},
+    ReportCase{"overlapFarFirst", "overlap_pick", 0, 0, 100, 100,
+               "magenta's comes first and yellow's last, in the order they were drawn, the farthest first",
+               "far-first"},
     ReportCase{"boardOnePixelAboveRowLine", "board_pick", 0, 0, 50, 65,
                "The variant reports the centre square alone", "pick-1x1"},
     ReportCase{"boardNoPushName", "board_pick", 0, 0, 50, 16,
@@ -321,6 +324,146 @@ TEST(OverlapPickLesson, OnePixelRegionBesideYellowHitsOnlyCyan)
     EXPECT_LESSON_SAYS("overlap_pick", "151.5 to 152.5");
 }
 
+// One of overlap_pick's rectangles as drawRects draws it: its colour, its corners and its z.
+struct Rect {
+    const char *name;
+    demo::Rgb colour;
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9, z = 0;
+};
+
+// The rectangles, yellow, cyan and magenta, read back from drawRects' vertices fed back with
+// their colours under a projection that keeps scene units as window units (held in single
+// precision: rounded to a thousandth of a unit).
+std::vector<Rect> overlapRects()
+{
+    overlap::init();
+    glViewport(0, 0, 200, 200);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 200.0, 0.0, 200.0, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    std::vector<GLfloat> fb(4096);
+    glFeedbackBuffer((GLsizei)fb.size(), GL_3D_COLOR, fb.data());
+    glRenderMode(GL_FEEDBACK);
+    overlap::drawRects(GL_RENDER);
+    GLint n = glRenderMode(GL_RENDER);
+    EXPECT_GT(n, 0);
+    std::vector<Rect> rects = {{"yellow", {1, 1, 0}}, {"cyan", {0, 1, 1}}, {"magenta", {1, 0, 1}}};
+    auto round = [](double v) { return std::round(v * 1000.0) / 1000; };
+    for (GLint i = 0; i < n;) {
+        if (fb[i] != (GLfloat)GL_POLYGON_TOKEN) {
+            ADD_FAILURE() << "only polygons";
+            break;
+        }
+        int count = (int)fb[i + 1];
+        for (int v = 0; v < count; v++) {
+            const GLfloat *p = &fb[i + 2 + 7 * v];   // x, y, depth, then RGBA
+            for (Rect &r : rects)
+                if (demo::Rgb{(int)p[3], (int)p[4], (int)p[5]} == r.colour) {
+                    r.x0 = std::min(r.x0, round(p[0])), r.x1 = std::max(r.x1, round(p[0]));
+                    r.y0 = std::min(r.y0, round(p[1])), r.y1 = std::max(r.y1, round(p[1]));
+                    r.z = round(10 - 20 * p[2]);   // depth 0 at z 10, 1 at z -10
+                }
+        }
+        i += 2 + 7 * count;
+    }
+    return rects;
+}
+
+// Records come in drawing order: the program's rectangles, drawn near to far, give their records
+// near to far; the same rectangles drawn far to near, magenta first, give them far to near.
+TEST(OverlapPickLesson, RecordsFollowTheDrawingOrderWhateverTheDepths)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureWindow();
+    std::vector<Rect> rects = overlapRects();
+    ASSERT_EQ(rects.size(), 3u);
+    for (int r = 0; r < 3; r++)
+        EXPECT_EQ(rects[r].z, -r) << rects[r].name;
+    GLuint buf[64];
+    ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 5.0, 100, 100), 3);
+    for (int r = 0; r < 3; r++)
+        EXPECT_EQ(buf[4 * r + 3], (GLuint)r + 1) << "the unchanged order: " << rects[r].name;
+    // Far to near, each with its own name, under the program's projection and pick matrix.
+    overlap::init();
+    overlap::reshape(200, 200);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    enterSelection(buf, 64);
+    glLoadIdentity();
+    gluPickMatrix(100, viewport[3] - 100, 5.0, 5.0, viewport);
+    overlap::viewVolume();
+    glMatrixMode(GL_MODELVIEW);
+    for (int r = 2; r >= 0; r--) {
+        const Rect &q = rects[r];
+        glLoadName((GLuint)r + 1);
+        glBegin(GL_QUADS);
+        glVertex3d(q.x0, q.y0, q.z);
+        glVertex3d(q.x0, q.y1, q.z);
+        glVertex3d(q.x1, q.y1, q.z);
+        glVertex3d(q.x1, q.y0, q.z);
+        glEnd();
+    }
+    ASSERT_EQ(glRenderMode(GL_RENDER), 3);
+    EXPECT_EQ(buf[3], 3u) << "magenta's record first";
+    EXPECT_EQ(buf[11], 1u) << "yellow's record last";
+    EXPECT_GT(buf[1], buf[5]);
+    EXPECT_GT(buf[5], buf[9]);
+    EXPECT_LESSON_SAYS("overlap_pick", "Here that is also depth order, near to far: yellow (z " + fixed(rects[0].z, 0) + "), cyan (z " +
+                                           fixed(rects[1].z, 0) + ") and magenta (z " + fixed(rects[2].z, 0) +
+                                           ") are drawn in that order, so nothing this program prints tells the two orders apart");
+    EXPECT_LESSON_SAYS("overlap_pick", "Drawing far to near would (the far-first experiment): with magenta drawn first and yellow last, each under its own name, "
+                                       "the records come far to near too, magenta's (z1 " + printedDepth(buf[1]) + ") first and yellow's (z1 " +
+                                       printedDepth(buf[9]) + ") last");
+}
+
+// The pick-after-ortho experiment, worked with the program's drawing and projection: the pick
+// matrix of a press at the centre, applied to scene units, scales them by 40, so the view volume
+// holds only the scene from 0 to 0.2, and each rectangle starts at 2 or more in x or in y.
+TEST(OverlapPickLesson, PickMatrixAfterTheOrthoLeavesOnlyTheSceneCornerInView)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureWindow();
+    std::vector<Rect> starts = overlapRects();
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[0].x0, 2.0);
+    EXPECT_EQ(starts[1].x0, 3.0);
+    EXPECT_EQ(starts[2].y0, 2.0);
+    const double scale = 200 / 5.0;   // the pick matrix of a press at the centre; no translation
+    double lowest = 1e9;
+    for (const Rect &st : starts) {
+        SCOPED_TRACE(st.name);
+        EXPECT_GE(std::max(st.x0, st.y0), 2.0);
+        lowest = std::min(lowest, std::max(st.x0, st.y0) * scale);
+    }
+    EXPECT_EQ(lowest, 80.0);
+    EXPECT_EQ(8 / scale, 0.2);
+    EXPECT_LESSON_SAYS("overlap_pick", "holds only the scene from 0 to 8 / 40 = 0.2 in x and in y, where nothing lies");
+    EXPECT_LESSON_SAYS("overlap_pick", "every rectangle starts at 2 or more in x or in y (yellow at x " + fixed(starts[0].x0, 0) +
+                                           ", cyan at x " + fixed(starts[1].x0, 0) + ", magenta at y " + fixed(starts[2].y0, 0) +
+                                           "), so each lands at " + fixed(lowest, 0) + " or more, far outside 0 to 8");
+
+    // The variant's projection in selection mode: nothing of the rectangles is hit, while a
+    // square inside the scene's 0 to 0.2 is, and one just beyond it is not.
+    overlap::reshape(200, 200);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    auto hits = [&](const std::function<void()> &draw) {
+        GLuint buf[64];
+        enterSelection(buf, 64);
+        glLoadIdentity();
+        overlap::viewVolume();
+        gluPickMatrix(100, viewport[3] - 100, 5.0, 5.0, viewport);
+        glMatrixMode(GL_MODELVIEW);
+        draw();
+        return glRenderMode(GL_RENDER);
+    };
+    EXPECT_EQ(hits([] { overlap::drawRects(GL_SELECT); }), 0);
+    EXPECT_EQ(hits([] { glLoadName(4); glRectf(0.1f, 0.1f, 0.15f, 0.15f); }), 1);
+    EXPECT_EQ(hits([] { glLoadName(4); glRectf(0.25f, 0.25f, 0.3f, 0.3f); }), 0);
+}
+
 // A pick of board_pick's squares under its own projection in a window W x 100, through a
 // region of the given size: the squares it names, as (column, row) pairs.
 std::vector<std::pair<int, int>> boardPick(int w, int x, int y, double region)
@@ -370,6 +513,7 @@ TEST(BoardPickLesson, OnePixelRegionAboveTheRowLineHoldsInBothWindowWidths)
         {104, 37, 50, {left, centre}, {centre}},    // and another x for 104
         {104, 35, 50, {left, centre}, {left, centre}},   // the first press in the wider window
         {100, 37, 50, {centre}, {centre}},               // the second in the narrower one
+        {100, 32, 50, {left, centre}, {left}},   // the line right of the pointer: the same
     };
     for (const BoardCase &c : cases) {
         SCOPED_TRACE("width " + std::to_string(c.width) + ", (" + std::to_string(c.x) + ", " +
@@ -380,7 +524,8 @@ TEST(BoardPickLesson, OnePixelRegionAboveTheRowLineHoldsInBothWindowWidths)
     EXPECT_NEAR(100 / 3.0, 33.33, 0.005);
     EXPECT_NEAR(104 / 3.0, 34.67, 0.005);
     EXPECT_NEAR((100 - 65) - 100 / 3.0, 1.67, 0.005);
-    EXPECT_LESSON_SAYS("board_pick", "half a pixel to 2.5 pixels left of the pointer");
+    EXPECT_NEAR(100 / 3.0 - 32, 1.33, 0.005);
+    EXPECT_LESSON_SAYS("board_pick", "half a pixel to 2.5 pixels left or right of the pointer");
     EXPECT_LESSON_SAYS("board_pick", "In the 100-pixel window the line between the first two columns lies at x = 100 / 3 = 33.33");
     EXPECT_LESSON_SAYS("board_pick", "Press (50, 65), or run `./demos try board_pick pick-1x1 click 1 50 65`");
     EXPECT_LESSON_SAYS("board_pick", "y = 100 - 65 = 35, 1.67 pixels above the line between the bottom two rows at 100 / 3 = 33.33");
@@ -518,7 +663,8 @@ TEST(JitterPerspLesson, EyeOffsetKeepsTheFocusPlaneAndMovesNearerPoints)
     EXPECT_NEAR(near1 - near0, expected, kPixelRounding);
     EXPECT_EQ(fixed(std::fabs(near1 - near0), 1), "3.1");
     EXPECT_EQ(fixed(j8[e][0], 6), "0.459462");
-    EXPECT_LESSON_SAYS("jitter_persp", "entry 2 (0.459462 across)");
+    EXPECT_LESSON_SAYS("jitter_persp", "for entry 2, 0.5 x " + fixed(j8[e][0], 6) + " = " + fixed(0.5 * j8[e][0], 2) +
+                                           " scene units across");
     EXPECT_LESSON_SAYS("jitter_persp", "a point 4 units away moves by 3.1 pixels");
 }
 
@@ -637,10 +783,23 @@ TEST(JitterPerspLesson, OnePassHasFarFewerColoursThanEight)
     persp::display();
     unsetenv("DEMO_ACCUM");
     int eight = distinct(readFront());
-    EXPECT_GT(eight, 3 * one) << "one pass " << one << ", eight " << eight;
-    EXPECT_LESSON_SAYS("jitter_persp", "more than three times as many different colours as one pass");
+    const char *const times[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    ASSERT_GT(one, 0);
+    int ratio = eight / one;
+    ASSERT_TRUE(ratio >= 3 && ratio <= 9) << "one pass " << one << ", eight " << eight;
+    EXPECT_GT(eight, ratio * one) << "more than that many times, not exactly";
+    EXPECT_LESSON_SAYS("jitter_persp", std::string("more than ") + times[ratio] + " times as many different colours as one pass");
     EXPECT_LESSON_SAYS("jitter_persp", "the mean of the eight shows " + withCommas(eight) + " different colours, pass 0 alone " +
                                            withCommas(one));
+    // Debian 12's accumulation buffer, which the commands give there without --accum memory.
+    GLint bits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
+    if (bits > 0 && std::string((const char *)glGetString(GL_VERSION)).find("Mesa 22.3") != std::string::npos) {
+        persp::display();
+        int buffer = distinct(readFront());
+        EXPECT_NE(buffer, eight);
+        EXPECT_LESSON_SAYS("jitter_persp", "its accumulation buffer shows " + withCommas(buffer) + " colours instead");
+    }
 }
 
 // jitter_ortho's projection and first translation as it hands them to GL, from a trace, in the
@@ -911,6 +1070,80 @@ TEST(BoardPickLesson, WithoutThePushTheRecordHoldsTheRowAloneAndStepsAnotherSqua
                                          " entries (the 0, then the 9 squares' rows), well inside the 64 that GL allows at least");
 }
 
+// The corner picture: after the press in the centre, the press at (33, 67) steps the bottom
+// left four squares, so the centre square's blue has stepped twice; the gallery shows the same.
+// Each square's colour is (column / 3, row / 3, state / 3).
+TEST(BoardPickLesson, ThePressWhereFourSquaresMeetStepsTheBottomLeftFour)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    START(app, "board_pick");
+    demo::Image start = app.settled();
+    app.click(1, 50, 50);
+    demo::Image centre = app.waitChange(start);
+    app.click(1, 33, 67);
+    demo::Image corner = app.waitChange(centre);
+    const int steps[3][3] = {{1, 1, 0}, {1, 2, 0}, {0, 0, 0}};   // [column][row]
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) {
+            SCOPED_TRACE("column " + std::to_string(i) + ", row " + std::to_string(j));
+            int x = (int)((i + 0.5) * 100 / 3), y = 99 - (int)((j + 0.5) * 100 / 3);
+            EXPECT_TRUE(demo::colourAt(corner, x, y, demo::Rgb{255 * i / 3, 255 * j / 3, 255 * steps[i][j] / 3}, 2));
+        }
+    demo::Image gallery;
+    ASSERT_TRUE(gallery.load(demo::sourceDir() + "/docs/gallery/board_pick-corner.png"));
+    EXPECT_TRUE(demo::samePicture(gallery, corner, demo::kExact));
+    EXPECT_NEAR(100 / 3.0 - 33, 1 / 3.0, 0.005);
+    EXPECT_LESSON_SAYS("board_pick", "the bottom left four squares have their blue stepped, the centre one twice");
+    EXPECT_LESSON_SAYS("board_pick", "steps all four, the bottom left ones: window y is 100 - 67 = 33, a third of a pixel below the "
+                                     "line between the bottom two rows at " + fixed(100 / 3.0, 2) +
+                                     ", and x 33 a third of a pixel left of the line between the first two columns");
+    demo::expectCleanEscape(app);
+}
+
+// The presses animation is at the window's own size, where the pictures are magnified.
+TEST(BoardPickLesson, ThePressesAnimationIsAtTheWindowsOwnSize)
+{
+    const demo::Program &p = demo::program("board_pick");
+    std::string webp = demo::readFile(demo::sourceDir() + "/docs/gallery/board_pick-presses.webp");
+    ASSERT_GE(webp.size(), 30u);
+    ASSERT_EQ(webp.substr(12, 4), "VP8X") << "an animated WebP starts with its canvas size";
+    auto u24 = [&](size_t at) { return 1 + ((unsigned char)webp[at] | (unsigned char)webp[at + 1] << 8 | (unsigned char)webp[at + 2] << 16); };
+    EXPECT_EQ(u24(24), p.width);
+    EXPECT_EQ(u24(27), p.height);
+    EXPECT_GT(p.magnify, 1);
+    EXPECT_LESSON_SAYS("board_pick", "shown " + std::to_string(p.magnify) + " times as large");
+    EXPECT_LESSON_SAYS("board_pick", "The presses animation at the end of this section is shown at its own size, " +
+                                         std::to_string(p.width) + " x " + std::to_string(p.height));
+}
+
+// The no-push-name experiment's error: the driver that ./demos shows a press with (demo_shot)
+// starts the program with MESA_DEBUG=1, and Mesa names the error; run without that setting,
+// Mesa says nothing, though the report is the same.
+TEST(BoardPickLesson, MesaNamesTheErrorOnlyWithMesaDebugSet)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const std::string error = "Mesa: User error: GL_INVALID_OPERATION in glLoadName";
+    for (bool bare : {false, true}) {
+        SCOPED_TRACE(bare ? "run by itself" : "as demo_shot runs it");
+        demo::Options o;
+        o.executable = demo::experimentPath("board_pick", "no-push-name");
+        if (bare)
+            o.launcher = {"env", "-u", "MESA_DEBUG"};
+        START(app, "board_pick", o);
+        app.click(1, 50, 16);
+        ASSERT_TRUE(app.waitOutput([](const std::string &out) { return out.find("names are 2") != std::string::npos; }))
+            << "output: " << app.output();
+        if (bare) {
+            demo::expectCleanEscape(app);
+        } else {
+            EXPECT_NE(app.errors().find(error), std::string::npos) << "standard error: " << app.errors();
+        }
+    }
+    EXPECT_LESSON_SAYS("board_pick", "The command above also writes `" + error + "` to standard error");
+    EXPECT_LESSON_SAYS("board_pick", "which starts the program with `MESA_DEBUG=1`");
+    EXPECT_LESSON_SAYS("board_pick", "the program gets no such setting, and Mesa says nothing of the error unless `MESA_DEBUG` is set");
+}
+
 // The second question: a press at (66, 33) lies near both lines between squares.
 TEST(BoardPickLesson, APressNearBothLinesIsWithinTheBoxOfEach)
 {
@@ -941,11 +1174,18 @@ TEST(JitterOrthoLesson, WithoutThePushAndPopThePictureDiffersSlightlyAndDoesNotD
     o.executable = demo::experimentPath("jitter_ortho", "no-push-pop");
     START(app, "jitter_ortho", o);
     demo::Image first = app.settled();
-    int differ = first.diff(unchanged, 0);
+    int differ = first.diff(unchanged, 0), far = first.diff(unchanged, 20), most = 0;
+    for (int y = 0; y < first.height; y++)
+        for (int x = 0; x < first.width; x++)
+            most = std::max(most, demo::channelDifference(first.at(x, y), unchanged.at(x, y)));
     EXPECT_GT(differ, 0);
-    EXPECT_LT(differ, first.width * first.height / 10) << "a slight difference";
-    EXPECT_LESSON_SAYS("jitter_ortho", "differs slightly from the unchanged one, in " + withCommas(differ) +
-                                           " of its 62,500 pixels");
+    EXPECT_LT(differ, first.width * first.height / 10) << "a tenth of the picture at most";
+    std::string measured = withCommas(differ) + " of its 62,500 pixels (" +
+                           fixed(100.0 * differ / (first.width * first.height), 0) + " %), " + withCommas(far) +
+                           " of them by more than 20 levels, by at most " + std::to_string(most);
+    EXPECT_LESSON_SAYS("jitter_ortho", "differs from the unchanged one in " + measured);
+    EXPECT_LESSON_SAYS("jitter_ortho", "differs from it in " + measured);
+    EXPECT_LESSON_SAYS("jitter_ortho", "soft edges too, " + withCommas(differ) + " pixels shaded differently");
     // Each expose first fills the window, so the redraw that follows shows as a change. The
     // matrix comes back to where it began but for float rounding: the redraws may differ from
     // the first in a pixel or two, never by a drift of the picture.
@@ -965,6 +1205,119 @@ TEST(JitterOrthoLesson, WithoutThePushAndPopThePictureDiffersSlightlyAndDoesNotD
     EXPECT_LESSON_SAYS("jitter_ortho", "ten exposes later the picture differs from its first in " + std::to_string(last) +
                                            (last == 1 ? " pixel" : " pixels"));
 }
+
+// In a 500 x 250 window only the shift across is halved: the centre of the wide picture differs
+// from the start picture at edges, its steps across sharpen more than its steps up, and a
+// horizontal edge, which the shift across slides along itself, is smoothed as before.
+TEST(JitterOrthoLesson, TheWideWindowHalvesTheShiftAcrossSoSteepEdgesAreSmoothedLess)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    std::string gallery = demo::sourceDir() + "/docs/gallery/jitter_ortho-";
+    demo::Image start, wide;
+    ASSERT_TRUE(start.load(gallery + "start.png"));
+    ASSERT_TRUE(wide.load(gallery + "wide.png"));
+    ASSERT_EQ(wide.width, 2 * start.width);
+    ASSERT_EQ(wide.height, start.height);
+    const int side = (wide.width - start.width) / 2;
+    EXPECT_EQ(wide.crop(0, 0, side, wide.height).count([](demo::Rgb p) { return p != demo::Rgb{0, 0, 0}; }), 0);
+    demo::Image centre = wide.crop(side, 0, start.width, start.height);
+    int differ = centre.diff(start, 0), far = centre.diff(start, 20);
+    EXPECT_GT(differ, 1000);
+    auto sum = [](const demo::Image &img, int x, int y) { demo::Rgb p = img.at(x, y); return p.r + p.g + p.b; };
+    // Edges of the start picture that run exactly level or exactly upright, and how many of
+    // their pixels the wide picture changes.
+    int level = 0, levelChanged = 0, upright = 0, uprightChanged = 0;
+    for (int y = 1; y + 1 < start.height; y++)
+        for (int x = 1; x + 1 < start.width; x++) {
+            int gx = sum(start, x + 1, y) - sum(start, x - 1, y), gy = sum(start, x, y + 1) - sum(start, x, y - 1);
+            bool changed = centre.at(x, y) != start.at(x, y);
+            if (gx == 0 && std::abs(gy) >= 60)
+                level++, levelChanged += changed;
+            if (gy == 0 && std::abs(gx) >= 60)
+                upright++, uprightChanged += changed;
+        }
+    ASSERT_GT(level, 100);
+    ASSERT_GT(upright, 100);
+    EXPECT_LT(levelChanged * 50, level) << levelChanged << " of " << level << " level edge pixels changed";
+    EXPECT_GT(uprightChanged * 10, upright) << uprightChanged << " of " << upright << " upright edge pixels changed";
+    // Less smoothing is sharper steps: the squared steps between neighbours grow, across more.
+    auto steps = [](const demo::Image &img, int dx, int dy) {
+        double total = 0;
+        for (int y = 0; y + dy < img.height; y++)
+            for (int x = 0; x + dx < img.width; x++)
+                for (int c = 0; c < 3; c++) {
+                    double d = img.at(x + dx, y + dy)[c] - img.at(x, y)[c];
+                    total += d * d;
+                }
+        return total;
+    };
+    double across = steps(centre, 1, 0) / steps(start, 1, 0), up = steps(centre, 0, 1) / steps(start, 0, 1);
+    EXPECT_GT(across, 1.05);
+    EXPECT_GT(across, up);
+    std::string measured = "the centre differs from the start picture in " + withCommas(differ) + " pixels";
+    EXPECT_LESSON_SAYS("jitter_ortho", measured + ", " + withCommas(far) + " of them by more than 20 [levels]");
+    std::string caption;
+    for (const demo::Picture &p : demo::program("jitter_ortho").pictures)
+        if (p.state == "wide")
+            caption = p.caption;
+    EXPECT_NE(caption.find(measured), std::string::npos) << "programs.txt: " << caption;
+    EXPECT_NE(caption.find("the steep edges less smooth"), std::string::npos) << "programs.txt: " << caption;
+    EXPECT_LESSON_SAYS("jitter_ortho", "its steep edges are a little less smooth than in the start picture");
+    EXPECT_LESSON_SAYS("jitter_ortho", "A horizontal edge, which the shift across only slides along itself, is smoothed as before");
+}
+
+// The experiments' commands in the lessons add --accum memory, and so give the pictures shown
+// on every GL. Without it Debian 12's accumulation buffer gives another picture, except for a
+// single pass at weight 1, which it returns unchanged.
+struct TryCase {
+    const char *program, *experiment;
+    std::string phrase;   // before the count of pixels that differ; empty: the same picture
+};
+
+void PrintTo(const TryCase &c, std::ostream *os) { *os << c.program << "-" << c.experiment; }
+
+class JitterTry : public ::testing::TestWithParam<TryCase> {};
+
+TEST_P(JitterTry, WithTheSumsInMemoryTheVariantGivesThePictureShown)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const TryCase &c = GetParam();
+    demo::Image shown;
+    ASSERT_TRUE(shown.load(demo::sourceDir() + "/docs/gallery/" + c.program + "-try-" + c.experiment + ".png"));
+    demo::Options o;
+    o.executable = demo::experimentPath(c.program, c.experiment);
+    o.env = {"DEMO_ACCUM=memory"};
+    {
+        START(app, c.program, o);
+        EXPECT_TRUE(demo::samePicture(app.settled(), shown, demo::kExact));
+    }
+    EXPECT_LESSON_SAYS(c.program, std::string("./demos try ") + c.program + " " + c.experiment + " --accum memory");
+    ensureWindow();
+    GLint bits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
+    if (bits == 0 || std::string((const char *)glGetString(GL_VERSION)).find("Mesa 22.3") == std::string::npos)
+        return;   // the sums in memory are all this GL has, checked above
+    o.env.clear();
+    START(app, c.program, o);
+    int n = app.settled().diff(shown, 0);
+    if (c.phrase.empty()) {
+        EXPECT_EQ(n, 0);
+    } else {
+        EXPECT_GT(n, 0);
+        EXPECT_LESSON_SAYS(c.program, c.phrase + withCommas(n));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Experiments, JitterTry, ::testing::Values(
+    TryCase{"jitter_persp", "one-pass", ""},
+    TryCase{"jitter_persp", "depth-of-field", "on Debian 12 depth-of-field differs from its picture here in "},
+    TryCase{"jitter_ortho", "wide-jitter", "on Debian 12 wide-jitter differs from its picture here in "},
+    TryCase{"jitter_ortho", "no-push-pop", "and no-push-pop in "}),
+    [](const ::testing::TestParamInfo<TryCase> &i) {
+        std::string n = std::string(i.param.program) + "_" + i.param.experiment;
+        std::replace(n.begin(), n.end(), '-', '_');
+        return n;
+    });
 
 
 // A pointer position is a pixel corner: pixel (150, 100) is cyan and the one left of it yellow,
