@@ -202,13 +202,35 @@ void ensureWindow()
 
 // Selection mode, as both picking programs enter it: the buffer, GL_SELECT, an empty name stack
 // with one entry that the drawing replaces, and the projection matrix current.
-void enterSelection(GLuint *buffer, GLsizei size)
+void enterSelection(GLuint *buffer, GLsizei size, bool pushZero = true)
 {
     glSelectBuffer(size, buffer);
     glRenderMode(GL_SELECT);
     glInitNames();
-    glPushName(0);
+    if (pushZero)
+        glPushName(0);
     glMatrixMode(GL_PROJECTION);
+}
+
+// In selection mode: board_pick's view of its 100 x 100 window behind a 5 x 5 pick matrix at
+// window point (x, y) (from the bottom-left), the projection pushed, the modelview current.
+void boardPickView(double x, double y)
+{
+    glPushMatrix();
+    glLoadIdentity();
+    GLint viewport[4] = {0, 0, 100, 100};
+    gluPickMatrix(x, y, 5.0, 5.0, viewport);
+    gluOrtho2D(0.0, 3.0, 0.0, 3.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// Leaves the pick boardPickView set up: the projection popped, the hits.
+GLint leaveBoardPick()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    return glRenderMode(GL_RENDER);
 }
 
 // A selection pass over overlap_pick's rectangles under its own projection (its reshape), drawn
@@ -543,18 +565,10 @@ TEST(BoardPickLesson, ARecordWithTheColumnAloneStepsTheBottomSquare)
     board::reshape(100, 100);
     GLuint buf[512];
     enterSelection(buf, 512);
-    glPushMatrix();
-    glLoadIdentity();
-    GLint viewport[4] = {0, 0, 100, 100};
-    gluPickMatrix(50, 50, 5.0, 5.0, viewport);
-    gluOrtho2D(0.0, 3.0, 0.0, 3.0);
-    glMatrixMode(GL_MODELVIEW);
+    boardPickView(50, 50);
     glLoadName(1);
     glRecti(1, 1, 2, 2);   // the centre square, named by its column only
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    GLint hits = glRenderMode(GL_RENDER);
+    GLint hits = leaveBoardPick();
     ASSERT_EQ(hits, 1);
     EXPECT_EQ(buf[0], 1u);
     EXPECT_EQ(buf[1], 2147483648u);   // z = 0 under gluOrtho2D: window depth 1/2
@@ -1037,22 +1051,11 @@ TEST(BoardPickLesson, WithoutThePushTheRecordHoldsTheRowAloneAndStepsAnotherSqua
     while (glGetError() != GL_NO_ERROR) {
     }
     GLuint buf[512];
-    glSelectBuffer(512, buf);
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    GLint viewport[4] = {0, 0, 100, 100};
-    gluPickMatrix(50, 100 - 16, 5.0, 5.0, viewport);
-    gluOrtho2D(0.0, 3.0, 0.0, 3.0);
-    glMatrixMode(GL_MODELVIEW);
+    enterSelection(buf, 512, false);   // no glPushName(0), as the experiment leaves it out
+    boardPickView(50, 100 - 16);
     board::drawSquares(GL_SELECT);
     EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    GLint hits = glRenderMode(GL_RENDER);
+    GLint hits = leaveBoardPick();
     ASSERT_EQ(hits, 1);
     EXPECT_EQ(buf[0], 1u);
     EXPECT_EQ(buf[3], 2u) << "the row of the square pressed";
