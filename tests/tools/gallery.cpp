@@ -71,14 +71,15 @@ std::vector<Shot> shoot(const Program &program, Options opts, std::string *probl
     size_t printed = 0;   // the first picture's report includes what was printed at start-up
     for (const Picture &p : program.pictures) {
         if (p.accumBuffer) {   // a run of its own, below, once this window is gone
-            shots.push_back({program.name + "-" + p.state + ".png", p.caption, Image(), ""});
+            shots.push_back({program.name + "-" + p.state + ".png", p.caption, Image(), "",
+                             program.name + "-" + program.pictures.front().state + ".png"});
             continue;
         }
         Image img = p.actions.empty() ? last : act(app, p.actions, last);
         if (!img.problem.empty())
             fail(p.state + ": " + img.problem);
         std::string out = app.output();
-        shots.push_back({program.name + "-" + p.state + ".png", p.caption, img, out.substr(printed)});
+        shots.push_back({program.name + "-" + p.state + ".png", p.caption, img, out.substr(printed), ""});
         printed = out.size();
         last = img;
     }
@@ -99,7 +100,7 @@ Shot shootExperiment(const Program &program, const Experiment &experiment, Optio
     if (experiment.glErrors)   // the error it makes is its point: Mesa is not to report it
         opts.env.push_back("MESA_DEBUG=silent");
     std::vector<Shot> shots = shoot(variant, opts, problem);
-    return shots.empty() ? Shot{program.name + "-try-" + experiment.name + ".png", experiment.caption, {}, {}}
+    return shots.empty() ? Shot{program.name + "-try-" + experiment.name + ".png", experiment.caption, {}, {}, {}}
                          : shots.front();
 }
 

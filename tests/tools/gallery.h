@@ -16,6 +16,10 @@ struct Shot {
     std::string caption;  // what the state is
     Image image;
     std::string report;   // what the program printed on the way to this state
+    // Another committed picture this one may be instead: a picture with the GL's own
+    // accumulation buffer is, on a GL that has none (Mesa 25, Windows), the sums in memory, the
+    // start picture. Empty for every other picture.
+    std::string orElse;
 };
 
 // The magnified copy of a gallery picture file of a program with a magnify line:
