@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Presses, LessonReport, ::testing::Values(
     ReportCase{"overlapOnePixelOnYellowsEdge", "overlap_pick", 0, 0, 150, 100,
                "a press at (150, 100) reports yellow and cyan", "pick-1x1"},
     ReportCase{"overlapOnePixelBesideYellow", "overlap_pick", 0, 0, 152, 100,
-               "while at (152, 100) the box, x from 151.5 to 152.5, misses yellow", "pick-1x1"},
+               "In this variant a press at (152, 100) makes a box from x 151.5 to 152.5, which misses yellow", "pick-1x1"},
     ReportCase{"overlapPickAfterOrtho", "overlap_pick", 0, 0, 100, 100,
                "a press at the centre, where all three lie, reports no hits", "pick-after-ortho"},
     ReportCase{"overlapSmallBuffer", "overlap_pick", 0, 0, 100, 100,
@@ -341,7 +341,7 @@ TEST(OverlapPickLesson, OnePixelRegionBesideYellowHitsOnlyCyan)
     EXPECT_EQ(buf[7], 2u);
     ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 1.0, 152, 100), 1);
     EXPECT_EQ(buf[3], 2u);
-    EXPECT_LESSON_SAYS("overlap_pick", "the same press then reports cyan alone");
+    EXPECT_LESSON_SAYS("overlap_pick", "which misses yellow, so it reports cyan alone");
     EXPECT_LESSON_SAYS("overlap_pick", "x from 149.5 to 154.5");
     EXPECT_LESSON_SAYS("overlap_pick", "151.5 to 152.5");
 }
@@ -768,7 +768,7 @@ TEST(JitterPerspLesson, AccumulationReturnAgainstTheMeanOfTheEightPasses)
                                          (int)std::lround(mean[p + 2])});
         EXPECT_LESSON_SAYS("jitter_persp", "off by up to " + std::to_string(buffer.levels) + " levels");
         EXPECT_LESSON_SAYS("jitter_persp", "at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                                               ") it returns " + got + " where the mean of the eight passes is " + want);
+                                               "), counted from the top left, it returns " + got + " where the mean of the eight passes is " + want);
         EXPECT_LE(buffer.fromModel, 1);
         EXPECT_LESSON_SAYS("jitter_persp", "that model matches its return within 1 level over the whole picture");
         EXPECT_GT(buffer.levels, 20) << "Mesa 22.3's buffer was measured far off the mean";
@@ -866,11 +866,16 @@ TEST(JitterOrthoLesson, TenTimesTheJitterSpreadsTheCopiesPixelsApart)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     double far = 0, apart = 0, across = 0;
+    int apartPair[2] = {0, 0}, acrossPair[2] = {0, 0};   // the entries of each widest pair, lower first
     for (int j = 0; j < JITTER_PASSES; j++) {
         far = std::max(far, 10 * (double)std::hypot(j8[j][0], j8[j][1]));
-        for (int k = 0; k < JITTER_PASSES; k++) {
-            apart = std::max(apart, 10 * (double)std::hypot(j8[j][0] - j8[k][0], j8[j][1] - j8[k][1]));
-            across = std::max(across, 10 * (double)std::fabs(j8[j][0] - j8[k][0]));
+        for (int k = j + 1; k < JITTER_PASSES; k++) {
+            double d = 10 * (double)std::hypot(j8[j][0] - j8[k][0], j8[j][1] - j8[k][1]);
+            double x = 10 * (double)std::fabs(j8[j][0] - j8[k][0]);
+            if (d > apart)
+                apart = d, apartPair[0] = j, apartPair[1] = k;
+            if (x > across)
+                across = x, acrossPair[0] = j, acrossPair[1] = k;
         }
     }
     EXPECT_EQ(fixed(45.0 / 4.5, 0), "10");
@@ -878,7 +883,10 @@ TEST(JitterOrthoLesson, TenTimesTheJitterSpreadsTheCopiesPixelsApart)
     EXPECT_LESSON_SAYS("jitter_ortho", "in the start window up to " + fixed(far, 2) +
                                            " pixels from the centre, and the two copies farthest apart " +
                                            fixed(apart, 2) + " pixels apart");
-    EXPECT_LESSON_SAYS("jitter_ortho", "(" + fixed(across, 1) + " pixels along x alone)");
+    EXPECT_LESSON_SAYS("jitter_ortho", " pixels apart (entries " + std::to_string(apartPair[0]) + " and " +
+                                           std::to_string(apartPair[1]) + "); along x alone the widest spread is " +
+                                           fixed(across, 1) + " pixels (entries " + std::to_string(acrossPair[0]) +
+                                           " and " + std::to_string(acrossPair[1]) + ")");
 }
 
 // Without the push and pop of each pass, pass k is moved by the sum of entries 0 to k: sums
