@@ -139,9 +139,10 @@ std::string outOfBounds(const std::string &verb, const std::vector<int> &n, Size
         for (size_t i = 2; i < 5; i++)
             if (n[i] < 0 || n[i] > 255)
                 return "no level " + std::to_string(n[i]) + "; a channel's levels are " + range(0, 255);
-    bool point = pointed || verb == "until";
+    if (!(pointed || verb == "until") || window->width == 0)
+        return "";
     int x = verb == "until" ? n[0] : n[1], y = verb == "until" ? n[1] : n[2];
-    if (point && window->width > 0 && (x < 0 || x >= window->width || y < 0 || y >= window->height))
+    if (x < 0 || x >= window->width || y < 0 || y >= window->height)
         return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the window, which is " +
                std::to_string(window->width) + " x " + std::to_string(window->height) + " then: x from " +
                range(0, window->width - 1) + ", y from " + range(0, window->height - 1);
