@@ -8,6 +8,7 @@
 #ifndef DEMO_DRIVER_H
 #define DEMO_DRIVER_H
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -78,6 +79,16 @@ void useDisplay(const std::string &name);
 
 // Where the built programs are.
 std::string programPath(const std::string &name);
+
+// The ASAN_OPTIONS setting for a program that a library is loaded ahead of (apitrace's GL
+// wrapper, the frame tap), so ahead of the runtime of a program built with AddressSanitizer:
+// the runtime works behind it, so its check of the order is turned off (a build without the
+// sanitizer ignores the setting).
+inline std::string asanBehindAPreload()
+{
+    const char *asan = getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0";
+}
 
 struct Options {
     std::string argv0 = {};  // invocation name; default: the program's name

@@ -21,11 +21,7 @@ inline std::vector<Call> traceRun(const std::string &program, const std::functio
 {
     std::string file = traceFile(program);
     {
-        // apitrace loads its GL wrapper ahead of everything, and so ahead of the runtime of a
-        // program built with AddressSanitizer; the runtime works behind it, so its check of the
-        // order is turned off for traced runs (a build without the sanitizer ignores this).
-        const char *asan = getenv("ASAN_OPTIONS");
-        o.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
+        o.env.push_back(asanBehindAPreload());   // apitrace loads its GL wrapper ahead of everything
         o.launcher = {"apitrace", "trace", "-o", file};
         App app(program, launch(program, o));
         EXPECT_TRUE(app.shown()) << app.errors();

@@ -20,7 +20,9 @@
 
 namespace {
 
-const std::string kWindowsBin = DEMO_WINDOWS_BIN;
+// The folder of the .exe files, as the build found it unless DEMO_WINDOWS_BIN names another
+// (a link to it from a path of another kind).
+const std::string kWindowsBin = demo::setting("DEMO_WINDOWS_BIN", DEMO_WINDOWS_BIN);
 // Why the Windows builds are not there (their build failed); every test here then skips with it.
 const std::string kNotRun = DEMO_WINDOWS_NOT_RUN;
 

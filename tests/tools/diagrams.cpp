@@ -92,6 +92,7 @@ std::vector<Call> traced(const std::string &name, const std::function<void(App &
         Options o;
         o.title = program(name).title;
         o.launcher = {"apitrace", "trace", "-o", file};
+        o.env.push_back(asanBehindAPreload());   // apitrace loads its GL wrapper ahead of everything
         App app(name, o);
         if (!app.shown()) {
             *problem = name + " showed no window under apitrace: " + app.errors();

@@ -147,10 +147,7 @@ struct Tap {
     // Options that load the tap into the program and write into this folder.
     Options options(Options o) const
     {
-        // The tap is loaded ahead of everything, and so ahead of the runtime of a program built
-        // with AddressSanitizer, whose check of that order is turned off here.
-        const char *asan = getenv("ASAN_OPTIONS");
-        o.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
+        o.env.push_back(asanBehindAPreload());   // the tap is loaded ahead of everything
         // By name, found in the programs' folder: LD_PRELOAD splits a path at its spaces.
         const char *libraries = getenv("LD_LIBRARY_PATH");
         o.env.push_back("LD_LIBRARY_PATH=" + programPath("") + (libraries && *libraries ? std::string(":") + libraries : ""));
