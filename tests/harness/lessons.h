@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace demo {
@@ -26,6 +27,10 @@ inline std::string fixed(double v, int places)
     snprintf(s, sizeof s, "%.*f", places, v);
     return s;
 }
+
+// How Mesa begins the line it writes for a GL error with MESA_DEBUG set: Mesa 22.3, and Mesa 25.
+constexpr const char *kMesaUserError = "Mesa: User error: ";
+constexpr const char *kMesa25Error = "Mesa: error: ";
 
 } // namespace demo
 

@@ -31,8 +31,7 @@ TEST_P(Gallery, CommittedPicturesAreCurrent)
             ADD_FAILURE() << galleryPath(s.file) << " is missing; ./demos gallery makes it";
             continue;
         }
-        demo::Image orElse;   // where this GL has no accumulation buffer: the sums in memory
-        if (!s.orElse.empty() && orElse.load(galleryPath(s.orElse)) && demo::resemblesGalleryPicture(s.image, orElse))
+        if (demo::likeItsOtherPicture(s, s.image))   // where this GL has no accumulation buffer
             continue;
         EXPECT_TRUE(demo::resemblesGalleryPicture(s.image, committed))
             << "; ./demos gallery regenerates the gallery";

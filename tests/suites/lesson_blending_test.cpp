@@ -551,8 +551,11 @@ TEST(SmoothLinesLesson, AWidthAboveTheRangeIsKeptAndAZeroWidthIsAnError)
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 1000.0f) << "the width as it was";
     glLineWidth(1.0);
-    const std::string line = "Mesa: User error: GL_INVALID_VALUE in glLineWidth";
-    EXPECT_NE(said.find(line), std::string::npos) << said;
+    // As Mesa 22.3 writes it, and as the page quotes it; Mesa 25 writes "Mesa: error: " first.
+    const std::string line = std::string(demo::kMesaUserError) + "GL_INVALID_VALUE in glLineWidth";
+    EXPECT_TRUE(said.find(line) != std::string::npos || said.find(demo::kMesa25Error + line.substr(strlen(demo::kMesaUserError))) != std::string::npos) << said;
+    EXPECT_LESSON_SAYS("smooth_lines", "Mesa 25 writes `" + std::string(demo::kMesa25Error, strlen(demo::kMesa25Error) - 1) + "` in place of `" +
+                                      std::string(demo::kMesaUserError, strlen(demo::kMesaUserError) - 1) + "`");
     EXPECT_LESSON_SAYS("smooth_lines", "`glLineWidth(0.0)` sets `GL_INVALID_VALUE` and leaves the width as it was");
     EXPECT_LESSON_SAYS("smooth_lines", "Mesa prints `" + line + "`");
 }
@@ -571,9 +574,11 @@ TEST(SmoothLinesLesson, AZeroWidthLeavesTheLinesOnePixelWideAndMesaSaysWhy)
     }
     EXPECT_EQ(full, 1) << "one full pixel across: the width stayed 1.0";
     EXPECT_LESSON_SAYS("smooth_lines", "along row 75 the green line now reads ``` " + row + " ```");
-    const std::string line = "Mesa: User error: GL_INVALID_VALUE in glLineWidth";
+    const std::string line = std::string(demo::kMesaUserError) + "GL_INVALID_VALUE in glLineWidth";
     EXPECT_TRUE(app.waitOutput([](const std::string &o) { return o.find("RANGE") != std::string::npos; }));
-    EXPECT_NE(app.errors().find(line), std::string::npos) << app.errors();
+    EXPECT_TRUE(app.errors().find(line) != std::string::npos ||
+                app.errors().find(demo::kMesa25Error + line.substr(strlen(demo::kMesaUserError))) != std::string::npos)
+        << app.errors();
     EXPECT_LESSON_SAYS("smooth_lines", "``` " + line + " ```");
     EXPECT_TRUE(demo::program("smooth_lines").experiments.back().glErrors);
 }

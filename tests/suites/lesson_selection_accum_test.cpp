@@ -1133,7 +1133,11 @@ TEST(BoardPickLesson, ThePressesAnimationIsAtTheWindowsOwnSize)
 TEST(BoardPickLesson, MesaNamesTheErrorOnlyWithMesaDebugSet)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    const std::string error = "Mesa: User error: GL_INVALID_OPERATION in glLoadName";
+    // As Mesa 22.3 writes it, and as the page quotes it; Mesa 25 writes "Mesa: error: " first.
+    const std::string error = std::string(demo::kMesaUserError) + "GL_INVALID_OPERATION in glLoadName";
+    const std::string error25 = demo::kMesa25Error + error.substr(strlen(demo::kMesaUserError));
+    EXPECT_LESSON_SAYS("board_pick", "Mesa 25 writes `" + std::string(demo::kMesa25Error, strlen(demo::kMesa25Error) - 1) + "` in place of `" +
+                                      std::string(demo::kMesaUserError, strlen(demo::kMesaUserError) - 1) + "`");
     for (bool bare : {false, true}) {
         SCOPED_TRACE(bare ? "run by itself" : "as demo_shot runs it");
         demo::Options o;
@@ -1147,7 +1151,8 @@ TEST(BoardPickLesson, MesaNamesTheErrorOnlyWithMesaDebugSet)
         if (bare) {
             demo::expectCleanEscape(app);
         } else {
-            EXPECT_NE(app.errors().find(error), std::string::npos) << "standard error: " << app.errors();
+            EXPECT_TRUE(app.errors().find(error) != std::string::npos || app.errors().find(error25) != std::string::npos)
+                << "standard error: " << app.errors();
         }
     }
     EXPECT_LESSON_SAYS("board_pick", "The command above also writes `" + error + "` to standard error");

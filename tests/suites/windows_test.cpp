@@ -130,9 +130,7 @@ demo::Options underWine(const demo::Program &p, const Prefix &prefix)
     demo::Image img = shot.image;
     if (!img.empty() && (img.width != gallery.width || img.height != gallery.height))
         img = img.scaled(gallery.width, gallery.height);
-    demo::Image orElse;   // freeglut on Windows gives no accumulation buffer: the sums in memory
-    if (!shot.orElse.empty() && orElse.load(demo::sourceDir() + "/docs/gallery/" + shot.orElse) &&
-        demo::resemblesGalleryPicture(img, orElse))
+    if (demo::likeItsOtherPicture(shot, img))   // freeglut on Windows gives no accumulation buffer
         return ::testing::AssertionSuccess();
     return demo::resemblesGalleryPicture(img, gallery);
 }

@@ -92,6 +92,13 @@ std::vector<Shot> shoot(const Program &program, Options opts, std::string *probl
     return shots;
 }
 
+bool likeItsOtherPicture(const Shot &shot, const Image &image)
+{
+    Image other;
+    return !shot.orElse.empty() && other.load(sourceDir() + "/docs/gallery/" + shot.orElse) &&
+           matchesGalleryPicture(image, other);
+}
+
 Shot shootExperiment(const Program &program, const Experiment &experiment, Options opts, std::string *problem)
 {
     Program variant = program;

@@ -29,6 +29,11 @@ inline std::string magnifiedFile(const std::string &file, int times)
     return file.substr(0, file.size() - 4) + "-x" + std::to_string(times) + ".png";
 }
 
+// True where the shot may be another committed picture (Shot::orElse) and resembles it, as the
+// gallery compares (matchesGalleryPicture): the sums in memory on a GL without an accumulation
+// buffer. `image` is the shot's picture as the caller compares it (scaled, say).
+bool likeItsOtherPicture(const Shot &shot, const Image &image);
+
 // Runs one program through its pictures, launched with the given options (its title from the
 // table unless they give one). Problems (a program without pictures, one that showed nothing,
 // an awaited picture that did not come, anything on standard error, an exit other than status 0
