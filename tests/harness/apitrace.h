@@ -1,5 +1,5 @@
 // The GL calls a program made, read from an apitrace trace: each call's name and its numeric
-// arguments, in order.
+// arguments, in order; and a program run under apitrace to get them.
 #ifndef DEMO_APITRACE_H
 #define DEMO_APITRACE_H
 
@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -60,10 +62,11 @@ inline std::vector<Call> readTrace(const std::string &path)
     return calls;
 }
 
-// A fresh trace file name in the working folder.
+// A fresh trace file name in the temporary folder.
 inline std::string traceFile(const std::string &tag)
 {
-    return "trace-" + tag + "-" + std::to_string(getpid()) + ".trace";
+    const char *tmp = getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/trace-" + tag + "-" + std::to_string(getpid()) + ".trace";
 }
 
 // The calls of `name`, those with that name, in order.
@@ -74,6 +77,34 @@ inline std::vector<Call> callsNamed(const std::vector<Call> &calls, const std::s
         if (c.name == name)
             out.push_back(c);
     return out;
+}
+
+// Runs a program of the table under apitrace (under its own window title), lets `drive` work
+// it, ends it with Esc once it has handled everything and drawn, and returns its calls. Only the
+// calls count: the start waits for the window and the program's first drawing, not for a
+// picture. A window that does not show, or an end other than status 0, is a problem reported.
+inline std::vector<Call> traceRun(const std::string &name, const std::function<void(App &)> &drive,
+                                  Options o = Options())
+{
+    std::string file = traceFile(name);
+    {
+        o.env.push_back(asanBehindAPreload());   // apitrace loads its GL wrapper ahead of everything
+        o.launcher = {"apitrace", "trace", "-o", file};
+        if (o.title.empty())
+            o.title = program(name).title;
+        App app(name, o);
+        if (!app.shown())
+            reportProblem(name + " showed no window under apitrace; standard error: " + app.errors());
+        drive(app);
+        app.idle();
+        app.escape();
+        Exit e = app.waitExit();
+        if (!(e == exitedWith(0)))
+            reportProblem(name + " under apitrace " + e.describe() + " on Esc");
+    }
+    std::vector<Call> calls = readTrace(file);
+    unlink(file.c_str());
+    return calls;
 }
 
 } // namespace demo

@@ -2,7 +2,7 @@
 // and translations that they hand to GL, read from a trace of the running program.
 #include "checks.h"
 #include "gallery.h"
-#include "trace.h"
+#include "apitrace.h"
 
 #include <regex>
 

@@ -1,7 +1,7 @@
 // The four blending and smoothing programs seen from outside.
 #include "checks.h"
 #include "context.h"
-#include "trace.h"
+#include "apitrace.h"
 
 #include <cmath>
 #include <cstdio>

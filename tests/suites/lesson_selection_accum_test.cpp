@@ -36,7 +36,7 @@ namespace ortho {
 #include "checks.h"
 #include "context.h"
 #include "lessons.h"
-#include "trace.h"
+#include "apitrace.h"
 
 using demo::App;
 using demo::Call;

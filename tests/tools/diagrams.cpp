@@ -83,30 +83,11 @@ struct Svg {
     }
 };
 
-// The GL calls of the program's start, and of what `drive` then sends it, read from a trace.
-std::vector<Call> traced(const std::string &name, const std::function<void(App &)> &drive, std::string *problem,
-                         std::string *printed = nullptr)
+// The GL calls of the program's start, and of what `drive` then sends it, read from a trace;
+// none is a problem of the diagram.
+std::vector<Call> traced(const std::string &name, const std::function<void(App &)> &drive, std::string *problem)
 {
-    std::string file = "/tmp/" + traceFile(name);
-    {
-        Options o;
-        o.title = program(name).title;
-        o.launcher = {"apitrace", "trace", "-o", file};
-        o.env.push_back(asanBehindAPreload());   // apitrace loads its GL wrapper ahead of everything
-        App app(name, o);
-        if (!app.shown()) {
-            *problem = name + " showed no window under apitrace: " + app.errors();
-            return {};
-        }
-        drive(app);
-        app.idle();
-        if (printed)
-            *printed = app.output();
-        app.escape();
-        app.waitExit();
-    }
-    std::vector<Call> calls = readTrace(file);
-    unlink(file.c_str());
+    std::vector<Call> calls = traceRun(name, drive);
     if (calls.empty())
         *problem = "no GL calls in the trace of " + name;
     return calls;
@@ -377,7 +358,11 @@ Diagram nameStack()
 {
     Diagram d{"board_pick-name-stack.svg", "", ""};
     std::string printed;
-    std::vector<Call> calls = traced("board_pick", [](App &app) { app.click(1, 50, 50); }, &d.problem, &printed);
+    std::vector<Call> calls = traced("board_pick", [&](App &app) {
+        app.click(1, 50, 50);
+        app.idle();   // the pick done and its report printed
+        printed = app.output();
+    }, &d.problem);
     std::vector<std::vector<int>> stacks;   // the stack at each glRecti of the pick
     std::vector<int> stack;
     bool selecting = false;
