@@ -164,7 +164,7 @@ std::vector<std::string> splitActions(const std::string &actions)
     return parts;
 }
 
-std::string actionProblem(const std::string &actions, Size window)
+std::string actionProblem(const std::string &actions, Size window, Size *after)
 {
     for (const std::string &a : splitActions(actions)) {
         std::string verb = verbOf(a);
@@ -180,6 +180,8 @@ std::string actionProblem(const std::string &actions, Size window)
         if (!problem.empty())
             return "'" + a + "': " + problem;
     }
+    if (after)
+        *after = window;
     return "";
 }
 

@@ -21,7 +21,9 @@ std::vector<std::string> splitActions(const std::string &actions);
 // Buttons are 1 to 5, a click is pressed 1 to 100 times, window sizes are 1 to the private
 // screen's (kScreenSize), levels 0 to 255; where the window's size at the start is given, each
 // point must lie inside the window as it is then (after the resizes before it).
-std::string actionProblem(const std::string &actions, Size window = Size{});
+// Where `after` is given, it is set to the window's size after the actions (unchanged by those
+// that do not resize it).
+std::string actionProblem(const std::string &actions, Size window = Size{}, Size *after = nullptr);
 
 // Actions given as separate words, as on a shell command line, in the text form above: a new
 // action begins at each word that is not a number (an action word, or a misspelt one, which is

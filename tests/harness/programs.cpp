@@ -134,12 +134,12 @@ std::vector<Program> readTable()
             if (p.width == 0)
                 bad(n, "the window line comes before the " + field + " lines");
             Size from = field == "picture" ? window : Size{p.width, p.height};
-            std::string problem = actionProblem(actions, from);
+            Size after;
+            std::string problem = actionProblem(actions, from, &after);
             if (!problem.empty())
                 bad(n, problem);
-            for (const std::string &a : splitActions(actions))   // the window as the next picture finds it
-                if (field == "picture" && (a.rfind("resize ", 0) == 0 || a.rfind("reshape ", 0) == 0))
-                    std::istringstream(a.substr(a.find(' ') + 1)) >> window.width >> window.height;
+            if (field == "picture")   // the window as the next picture finds it
+                window = after;
             if (field == "picture")
                 p.pictures.push_back({first, actions, value.substr(bar + 3), accumBuffer});
             else
