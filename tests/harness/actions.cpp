@@ -6,22 +6,22 @@ namespace demo {
 
 namespace {
 
-const char *const kForms = "click BUTTON X Y [N], press BUTTON X Y, release BUTTON X Y, keys TEXT, resize W H, "
-                           "reshape W H, expose, prints, until X Y R G B";
-
 // The bounds of the numbers: X's buttons (1 to 3, and 4 and 5 for the wheel), and presses of one
 // click, enough for any picture and few enough to take seconds.
 constexpr int kButtons = 5;
 constexpr int kMostPresses = 100;
 
-// The numbers an action word takes: at least `least`, at most `most`; -1 for keys' text.
+// Each action word with what follows it, and how many numbers it takes: at least `least`, at
+// most `most`; -1 for keys' text. The usage, the docs and the errors list the forms from here.
 struct Form {
-    const char *verb;
+    const char *verb, *rest;
     int least, most;
 };
-const Form kActionForms[] = {{"click", 3, 4}, {"press", 3, 3},   {"release", 3, 3}, {"keys", -1, -1},
-                             {"resize", 2, 2}, {"reshape", 2, 2}, {"expose", 0, 0},  {"prints", 0, 0},
-                             {"until", 5, 5}};
+const Form kActionForms[] = {{"click", "BUTTON X Y [N]", 3, 4}, {"press", "BUTTON X Y", 3, 3},
+                             {"release", "BUTTON X Y", 3, 3},   {"keys", "TEXT", -1, -1},
+                             {"resize", "W H", 2, 2},           {"reshape", "W H", 2, 2},
+                             {"expose", "", 0, 0},              {"prints", "", 0, 0},
+                             {"until", "X Y R G B", 5, 5}};
 
 const Form *formOf(const std::string &verb)
 {
@@ -151,6 +151,22 @@ std::string outOfBounds(const std::string &verb, const std::vector<int> &n, Size
 
 } // namespace
 
+std::vector<std::string> actionForms()
+{
+    std::vector<std::string> forms;
+    for (const Form &f : kActionForms)
+        forms.push_back(std::string(f.verb) + (*f.rest ? " " : "") + f.rest);
+    return forms;
+}
+
+std::string actionFormsLine()
+{
+    std::string line;
+    for (const std::string &form : actionForms())
+        line += (line.empty() ? "" : ", ") + form;
+    return line;
+}
+
 std::vector<std::string> splitActions(const std::string &actions)
 {
     std::vector<std::string> parts;
@@ -170,12 +186,12 @@ std::string actionProblem(const std::string &actions, Size window, Size *after)
         std::string verb = verbOf(a);
         const Form *f = formOf(verb);
         if (!f)
-            return "unknown action '" + a + "'; the actions are " + kForms;
+            return "unknown action '" + a + "'; the actions are " + actionFormsLine();
         std::vector<int> n;
         bool ok = f->least < 0 ? a.size() > verb.size() + 1 && a[verb.size()] == ' '
                                : numbers(a, &n) && (int)n.size() >= f->least && (int)n.size() <= f->most;
         if (!ok)
-            return "malformed action '" + a + "'; the actions are " + kForms;
+            return "malformed action '" + a + "'; the actions are " + actionFormsLine();
         std::string problem = outOfBounds(verb, n, &window);
         if (!problem.empty())
             return "'" + a + "': " + problem;

@@ -13,6 +13,11 @@
 
 namespace demo {
 
+// The forms the actions take, each its word and what follows it ("click BUTTON X Y [N]"), and
+// all of them in one line, separated by commas, as the usage and the errors give them.
+std::vector<std::string> actionForms();
+std::string actionFormsLine();
+
 // The actions one by one, without the separators and the spaces around them.
 std::vector<std::string> splitActions(const std::string &actions);
 

@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace demo {
 
@@ -18,6 +22,32 @@ namespace demo {
 inline std::string lessonText(const std::string &name)
 {
     return folded(readFile(sourceDir() + "/docs/lessons/" + name + ".md"));
+}
+
+// Where the lesson figure tests note each phrase they found in a page: the folder
+// DEMO_LESSON_TIES (build/lesson-ties), one file NAME.txt a page, a phrase a line. The number check
+// (lesson_numbers_test) reads them after every figure test has run: a number of a page is tied
+// when a phrase that a test measured holds it. Each line is one write to a file opened for
+// appending, so the test processes that run side by side never interleave their lines.
+inline void noteTie(const std::string &name, const std::string &text)
+{
+    mkdir(DEMO_LESSON_TIES, 0777);
+    int fd = open((std::string(DEMO_LESSON_TIES) + "/" + name + ".txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (fd < 0)
+        return;
+    std::string line = text + "\n";
+    ssize_t written = write(fd, line.data(), line.size());
+    (void)written;
+    close(fd);
+}
+
+// The lesson NAME says TEXT (compared with its white space folded); the phrase is noted as tied.
+inline bool lessonSays(const std::string &name, const std::string &text)
+{
+    if (lessonText(name).find(text) == std::string::npos)
+        return false;
+    noteTie(name, text);
+    return true;
 }
 
 // A number as the lessons write it: `places` decimals.
@@ -46,7 +76,7 @@ constexpr const char *kMesa25Error = "Mesa: error: ";
 // measures is named in the lesson through this, so that the page and the program cannot drift
 // apart: change either and the test fails.
 #define EXPECT_LESSON_SAYS(name, text) \
-    EXPECT_NE(demo::lessonText(name).find(text), std::string::npos) \
+    EXPECT_TRUE(demo::lessonSays(name, text)) \
         << "docs/lessons/" << (name) << ".md does not say \"" << (text) << "\""
 
 #endif

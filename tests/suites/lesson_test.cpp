@@ -3,6 +3,7 @@
 // relative link and picture present. A failure names the page, the line and what differs.
 #include "actions.h"
 #include "checks.h"
+#include "lessons.h"
 
 #include <algorithm>
 #include <fstream>
@@ -476,6 +477,12 @@ TEST(LessonIndex, PathLinksEveryLessonAndTheGlossary)
                 << "README.md does not link the glossary";
         }
     }
+}
+
+// The glossary's level names the tolerance the suite's colour checks really allow.
+TEST(LessonIndex, GlossaryGivesTheSuitesTolerance)
+{
+    EXPECT_LESSON_SAYS("glossary", "The suite compares colours to within " + std::to_string(demo::kTolerance) + " levels");
 }
 
 // The checker itself, on a small page that quotes a real source: the page passes as written,

@@ -4,6 +4,7 @@
 #include "actions.h"
 #include "checks.h"
 
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +34,38 @@ TEST(ActionWords, BeginANewActionAtEachActionWordButKeysText)
     EXPECT_EQ(demo::actionsFromWords({"keys", "a r", "resize", "300", "200", "click 1 2 3; prints"}),
               "keys a r; resize 300 200; click 1 2 3; prints");
     EXPECT_EQ(demo::actionsFromWords({}), "");
+}
+
+// Every place that lists the actions for a reader gives each form the parser takes, as the
+// parser's own table words it: ./demos's usage (and the comment above its words), demo_shot's
+// header, the actions' header, programs.txt's and the tests' README.
+TEST(ActionWords, EveryPlaceThatListsThemGivesEveryFormThatIsTaken)
+{
+    auto withoutCommentMarks = [](const std::string &text) {
+        std::string out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            size_t from = line.find_first_not_of(" \t#/");
+            out += (from == std::string::npos ? "" : line.substr(from)) + "\n";
+        }
+        return demo::folded(out);
+    };
+    const std::string root = demo::sourceDir() + "/";
+    FILE *help = popen(("'" + root + "demos' --help").c_str(), "r");
+    ASSERT_TRUE(help);
+    std::string usage;
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, help)) > 0;)
+        usage.append(chunk, n);
+    EXPECT_EQ(pclose(help), 0) << usage;
+    EXPECT_NE(demo::folded(usage).find("the actions: " + demo::actionFormsLine() + " "), std::string::npos)
+        << "./demos --help does not list the actions as " << demo::actionFormsLine() << ":\n" << usage;
+    for (const char *file : {"demos", "tests/tools/demo_shot.cpp", "tests/harness/actions.h", "programs.txt",
+                             "tests/README.md"}) {
+        std::string text = withoutCommentMarks(demo::readFile(root + file));
+        for (const std::string &form : demo::actionForms())
+            EXPECT_NE(text.find(form), std::string::npos) << file << " does not give the action form '" << form << "'";
+    }
 }
 
 struct BadActions {
