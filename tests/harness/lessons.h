@@ -50,6 +50,16 @@ inline bool lessonSays(const std::string &name, const std::string &text)
     return true;
 }
 
+// The caption CAPTION of a programs.txt line says TEXT; noted as tied to that caption
+// (captions.txt, "CAPTION<tab>TEXT" a line), for the same number check over the captions.
+inline bool captionSays(const std::string &caption, const std::string &text)
+{
+    if (caption.find(text) == std::string::npos)
+        return false;
+    noteTie("captions", caption + "\t" + text);
+    return true;
+}
+
 // A number as the lessons write it: `places` decimals.
 inline std::string fixed(double v, int places)
 {
@@ -78,5 +88,11 @@ constexpr const char *kMesa25Error = "Mesa: error: ";
 #define EXPECT_LESSON_SAYS(name, text) \
     EXPECT_TRUE(demo::lessonSays(name, text)) \
         << "docs/lessons/" << (name) << ".md does not say \"" << (text) << "\""
+
+// A caption of programs.txt says TEXT, a figure a test measured or worked out from how the
+// picture was made; noted like the lessons' phrases.
+#define EXPECT_CAPTION_SAYS(caption, text) \
+    EXPECT_TRUE(demo::captionSays(caption, text)) \
+        << "programs.txt: the caption \"" << (caption) << "\" does not say \"" << (text) << "\""
 
 #endif

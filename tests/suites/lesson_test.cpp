@@ -3,7 +3,9 @@
 // relative link and picture present. A failure names the page, the line and what differs.
 #include "actions.h"
 #include "checks.h"
+#include "gallery.h"
 #include "lessons.h"
+#include "scene.h"
 
 #include <algorithm>
 #include <fstream>
@@ -483,6 +485,59 @@ TEST(LessonIndex, PathLinksEveryLessonAndTheGlossary)
 TEST(LessonIndex, GlossaryGivesTheSuitesTolerance)
 {
     EXPECT_LESSON_SAYS("glossary", "The suite compares colours to within " + std::to_string(demo::kTolerance) + " levels");
+}
+
+// A caption says what its picture is as the table makes it: how long each frame is shown, which
+// frames of a drawn run, which passes, how large an edge is magnified, the window a resize
+// gives, the pixel a press is at.
+TEST(Captions, SayHowTheirPicturesAreMade)
+{
+    auto clicksSaid = [](const std::string &caption, const std::string &actions) {
+        static const std::regex click(R"(click [0-9] ([0-9]+) ([0-9]+))");
+        if (caption.find(" at (") == std::string::npos)
+            return;
+        std::string said;
+        for (std::sregex_iterator it(actions.begin(), actions.end(), click), end; it != end; ++it)
+            if (caption.find("(" + (*it)[1].str() + ", " + (*it)[2].str() + ")") != std::string::npos)
+                said = "(" + (*it)[1].str() + ", " + (*it)[2].str() + ")";
+        EXPECT_CAPTION_SAYS(caption, said.empty() ? "a pixel a click of the actions presses at" : said);
+    };
+    for (const demo::Program &p : demo::programs()) {
+        SCOPED_TRACE(p.name);
+        for (const demo::Animation &a : p.animations) {
+            if (a.caption.find(" s each") != std::string::npos) {
+                EXPECT_CAPTION_SAYS(a.caption, demo::fixed(a.ms / 1000.0, 1) + " s each");
+            }
+            if (a.kind == "drawn" && a.first > 0) {
+                EXPECT_CAPTION_SAYS(a.caption, "frames " + std::to_string(a.first) + " to " + std::to_string(a.last) +
+                                                   " of the " + std::to_string(a.count));
+            }
+            const std::string last = std::to_string(JITTER_PASSES - 1);
+            if (a.kind == "passes") {
+                EXPECT_CAPTION_SAYS(a.caption, "after passes 0, 1 ... " + last);
+                EXPECT_CAPTION_SAYS(a.caption, "each pass added at 1/" + std::to_string(JITTER_PASSES));
+            }
+            if (a.kind == "alone") {
+                EXPECT_CAPTION_SAYS(a.caption, "passes 0 to " + last + " one by one");
+            }
+        }
+        for (const demo::Edge &e : p.edges) {
+            EXPECT_CAPTION_SAYS(e.caption, "magnified " + std::to_string(demo::kEdgeScale) + " times");
+            if (e.plain == "pass1") {   // the first pass, which the lessons count from 0
+                EXPECT_CAPTION_SAYS(e.caption, "pass 0 alone");
+            }
+        }
+        for (const demo::Picture &pic : p.pictures) {
+            static const std::regex resize(R"(resize ([0-9]+) ([0-9]+))");
+            std::smatch m;
+            if (std::regex_search(pic.actions, m, resize) && pic.caption.find(" window") != std::string::npos) {
+                EXPECT_CAPTION_SAYS(pic.caption, "in a " + m[1].str() + " x " + m[2].str() + " window");
+            }
+            clicksSaid(pic.caption, pic.actions);
+        }
+        for (const demo::Experiment &e : p.experiments)
+            clicksSaid(e.caption, e.actions);
+    }
 }
 
 // The checker itself, on a small page that quotes a real source: the page passes as written,
