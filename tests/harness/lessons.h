@@ -60,6 +60,23 @@ inline bool captionSays(const std::string &caption, const std::string &text)
     return true;
 }
 
+// The caption programs.txt gives the experiment EXP of program NAME, or the picture STATE;
+// empty where there is none.
+inline std::string experimentCaption(const std::string &name, const std::string &exp)
+{
+    for (const Experiment &e : program(name).experiments)
+        if (e.name == exp)
+            return e.caption;
+    return "";
+}
+inline std::string pictureCaption(const std::string &name, const std::string &state)
+{
+    for (const Picture &p : program(name).pictures)
+        if (p.state == state)
+            return p.caption;
+    return "";
+}
+
 // A number as the lessons write it: `places` decimals.
 inline std::string fixed(double v, int places)
 {

@@ -711,6 +711,7 @@ TEST(BlendOrderLesson, QuestionsTwoPressesAndTheTwoExperimentsAfterAPress)
                                               " after `t`: with alpha " + alpha + " the triangle drawn second");
         EXPECT_LESSON_SAYS("blend_order", "Give both `glColor4f` calls an alpha of " + alpha);
         EXPECT_LESSON_SAYS("blend_order", "Right: with alpha " + alpha + ", full yellow and full cyan");
+        EXPECT_CAPTION_SAYS(demo::experimentCaption("blend_order", "opaque"), "alpha " + alpha + ": cyan, drawn second, covers yellow");
     }
 }
 
@@ -769,6 +770,9 @@ TEST(SmoothLinesLesson, TheLinesAreAsWideAsTheirFullPixelsAcross)
     EXPECT_LESSON_SAYS("smooth_lines", "Left: the unchanged program, " + unchanged + " pixels wide. Right: with `glLineWidth(0.0)`, " +
                                            std::to_string(widths[2][0]) + " pixel wide.");
     EXPECT_LESSON_SAYS("smooth_lines", "Both lines come out " + std::to_string(widths[2][0]) + " pixel wide, still smoothed");
+    EXPECT_CAPTION_SAYS(demo::experimentCaption("smooth_lines", "wide"), "lines " + std::to_string(widths[1][0]) + " pixels wide");
+    EXPECT_CAPTION_SAYS(demo::experimentCaption("smooth_lines", "zero-width"),
+                        "both lines are " + std::to_string(widths[2][0]) + " pixel wide");
 }
 
 // Where a line crosses row `y` (its centre, weighted by `channel`), in window pixels.
@@ -824,6 +828,8 @@ TEST(SmoothLinesLesson, TheWindowShowsMinusOneToOneAndRTurnsTheLines)
     EXPECT_EQ(blueTurn, 20);
     EXPECT_LESSON_SAYS("smooth_lines", "`r` turns the two lines " + std::to_string(blueTurn) + " degrees each, in opposite senses");
     EXPECT_LESSON_SAYS("smooth_lines", "turned by " + std::to_string(blueTurn) + " degrees each");
+    EXPECT_CAPTION_SAYS(demo::pictureCaption("smooth_lines", "turned"),
+                        "turned " + std::to_string(blueTurn) + " degrees each in opposite senses");
 }
 
 TEST(SmoothLinesLesson, RTurnsTheLinesAsTheyAreAndAThenRTurnsThemPlain)
@@ -935,6 +941,9 @@ TEST(SmoothLinesLesson, AWidthAboveTheRangeIsKeptAndAZeroWidthIsAnError)
     EXPECT_LESSON_SAYS("smooth_lines", "A width of " + num(bads[0]) + " is an error, `GL_INVALID_VALUE`: GL ignores the call and "
                                        "keeps the width it had, its initial " + demo::fixed(initial, 1));
     EXPECT_LESSON_SAYS("smooth_lines", "Mesa prints `" + line + "`");
+    EXPECT_CAPTION_SAYS(demo::experimentCaption("smooth_lines", "zero-width"),
+                        "glLineWidth(" + demo::fixed(bads[0], 1) + "): an error, GL_INVALID_VALUE, so the width stays " +
+                            demo::fixed(initial, 1));
 }
 
 // The zero-width experiment: the call refused, the lines 1 pixel wide, the error on stderr.
@@ -1008,10 +1017,9 @@ TEST(MaskedBlendLesson, OnlyTheTwentiethOfTheFortyFramesShowsTheCrossing)
     const demo::Program &p = demo::program("masked_blend");
     ASSERT_EQ(p.animations.size(), 1u);
     EXPECT_EQ(p.animations[0].count, (int)frames.size());
-    EXPECT_NE(p.animations[0].caption.find("frames 1 to " + first + " show the start picture, frames " + endFrom +
-                                           " to " + all + " the end one, and only frame " + cross),
-              std::string::npos)
-        << p.animations[0].caption;
+    EXPECT_CAPTION_SAYS(p.animations[0].caption, "so frames 1 to " + first + " show the start picture, frames " + endFrom +
+                                                     " to " + all + " the end one, and only frame " + cross +
+                                                     ", both at depth " + num(depths[crossing - 1]) + ",");
     // It keeps the frames around the crossing, the crossing among them, each for a while.
     const demo::Animation &a = p.animations[0];
     EXPECT_TRUE(a.first < crossing && crossing < a.last) << "frames " << a.first << "-" << a.last;
@@ -1022,7 +1030,7 @@ TEST(MaskedBlendLesson, OnlyTheTwentiethOfTheFortyFramesShowsTheCrossing)
              a.last, a.ms / 1000.0, a.ms / 1000.0, (a.last - a.first + 1) * a.ms / 1000.0);
     EXPECT_LESSON_SAYS("masked_blend", shown);
     snprintf(shown, sizeof shown, "frames %d to %d of the %s", a.first, a.last, all.c_str());
-    EXPECT_NE(a.caption.find(shown), std::string::npos) << a.caption;
+    EXPECT_CAPTION_SAYS(a.caption, shown);
 }
 
 // The lighting numbers of "The maths", as GL has them after the program's init and display:
