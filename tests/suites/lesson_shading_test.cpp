@@ -2,6 +2,7 @@
 // from the real program or worked out from its numbers, and found in the lesson's text: change
 // the program or the page and the check fails.
 #include "actions.h"
+#include "apitrace.h"
 #include "checks.h"
 #include "context.h"
 #include "lessons.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 using demo::App;
+using demo::Call;
 using demo::Image;
 using demo::Rgb;
 using demo::fixed;
@@ -24,6 +26,46 @@ std::string coord(double v)
     char buf[40];
     snprintf(buf, sizeof buf, "%g", std::round(v * 1000) / 1000 + 0.0);
     return buf;
+}
+
+// The numbers of an array argument as apitrace writes it, `name = {1, 1, 1, 0}`; empty where
+// the call has none.
+std::vector<double> arrayArg(const Call &c, const std::string &name)
+{
+    std::vector<double> v;
+    size_t at = c.text.find(name + " = {");
+    if (at == std::string::npos)
+        return v;
+    const char *p = c.text.c_str() + at + name.size() + 4;
+    for (char *end; *p && *p != '}'; p = end + (*end == ',' ? 1 : 0)) {
+        v.push_back(strtod(p, &end));
+        if (end == p)
+            break;
+    }
+    return v;
+}
+
+// Numbers as the lessons list them: "a, b, c", each a coord.
+std::string listed(const std::vector<double> &v, size_t count)
+{
+    std::string s;
+    for (size_t i = 0; i < count && i < v.size(); i++)
+        s += (i ? ", " : "") + coord(v[i]);
+    return s;
+}
+
+// The glOrtho a run called for a window w x h: the first after the glViewport of that size.
+const Call *orthoFor(const std::vector<Call> &calls, int w, int h)
+{
+    bool sized = false;
+    for (const Call &c : calls) {
+        if (c.name == "glViewport")
+            sized = c.arg("width") == w && c.arg("height") == h;
+        if (sized && c.name == "glOrtho")
+            return &c;
+    }
+    ADD_FAILURE() << "no glOrtho after a glViewport of " << w << " x " << h;
+    return nullptr;
 }
 
 // The picture that a gallery line of programs.txt leads to from `before`.
@@ -42,7 +84,7 @@ Image galleryState(App &app, const std::string &name, const std::string &state, 
 // light 0 from the direction (1, 1, 1), shininess 25, white specular; the terms the program does
 // not set are read from GL's starting state.
 struct PoleLighting {
-    double ndotl, ndoth, highlight, ambient, global;
+    double ndotl, ndoth, highlight, ambient, global, material;
     double channel(double diffuse) const { return ambient + ndotl * diffuse + highlight; }
     // With the material ambient `materialAmbient` instead of GL's 0.2.
     double channelWith(double materialAmbient, double diffuse) const
@@ -74,9 +116,13 @@ PoleLighting poleLighting()
     p.highlight = std::pow(p.ndoth, shininess);
     p.ambient = global[0] * matAmbient[0];
     p.global = global[0];
+    p.material = matAmbient[0];
     EXPECT_NEAR(global[0], 0.2, 1e-6);
     EXPECT_NEAR(matAmbient[0], 0.2, 1e-6);
-    EXPECT_LESSON_SAYS("material_mouse", "global ambient " + coord(global[0]) + ", material ambient " + coord(matAmbient[0]));
+    EXPECT_LESSON_SAYS("material_mouse", "starting values: emission " + coord(emission[0]) + ", global ambient " + coord(global[0]) +
+                                             ", material ambient " + coord(matAmbient[0]));
+    EXPECT_LESSON_SAYS("material_mouse", "The " + fixed(p.ambient, 2) + " is the global ambient " + coord(global[0]) +
+                                             " times the material ambient " + coord(matAmbient[0]) + ".");
     return p;
 }
 
@@ -125,6 +171,9 @@ TEST(MaterialMouseLesson, TheWorkedPixelIsTheProgramsCentrePixel)
         EXPECT_TRUE(demo::colourAt(img, 250, 250, c.said, demo::kExact)) << "the lesson's figure";
         EXPECT_LESSON_SAYS("material_mouse", c.phrase + demo::str(c.said));
     }
+    EXPECT_LESSON_SAYS("material_mouse", "the " + coord(cases[1].diffuse[0]) + " above, and nothing else: the ambient " +
+                                             coord(p.material) + " and the white specular stay. You can see them when red reaches " +
+                                             coord(cases[2].diffuse[0]) + ": the red channel keeps");
     EXPECT_LESSON_SAYS("material_mouse", "Red reaches 0 at the fifth left press");
     EXPECT_LESSON_SAYS("material_mouse", "not (0, 97, 97)");
 }
@@ -133,16 +182,24 @@ TEST(MaterialMouseLesson, TheStepsInSinglePrecision)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     // The program's step: a double 0.1 added to the stored float, the sum stored as a float.
-    float c = 0.5f;
+    const double step = 0.1;
+    float c = 0.5f, fourth = 0;
     std::string chain = "0.5";
     for (int press = 1; press <= 5; press++) {
-        c += 0.1;
+        if (press == 5)
+            fourth = c;
+        c += step;
         char buf[40];
         snprintf(buf, sizeof buf, " -> %.9g", c);
         chain += buf;
         EXPECT_EQ(c > 1.0, press == 5) << "after press " << press << ": " << chain;
     }
     EXPECT_LESSON_SAYS("material_mouse", chain + " > 1.0: 0");
+    const float past = c;   // the fifth press's sum
+    EXPECT_EQ(past, std::nextafter(1.0f, 2.0f)) << "one float step above 1";
+    EXPECT_LESSON_SAYS("material_mouse", "The last sum is just above " + coord(std::floor(past)) + ", so the test `> 1.0` sets it to 0. It is not that " +
+                                             coord(fourth) + " + " + coord(step) + " is too big");
+    EXPECT_LESSON_SAYS("material_mouse", "to one float step above " + coord(std::floor(past)) + ".");
     volatile float nine = 0.9f, tenth = 0.1f;   // volatile: added at run time, in float
     EXPECT_EQ(nine + tenth, 1.0f);
     EXPECT_LESSON_SAYS("material_mouse", "in float, 0.9f + 0.1f is exactly 1");
@@ -201,9 +258,11 @@ TEST(MaterialMouseLesson, TheQuestionsAndTheAmbientLeftWhiteByEnablingFirst)
         o.executable = demo::experimentPath("material_mouse", "enable-first");
         START(app, "material_mouse", o);
         Image start = app.settled();
-        const double white[3] = {1, 1, 1}, pressed[3] = {0.6, 0.5, 0.5};
+        const double white[3] = {1, 1, 1}, pressed[3] = {0.6, 0.5, 0.5}, enabledAmbient = 1.0;
         const Rgb said{211, 211, 211}, unchanged{170, 170, 170}, saidPressed{152, 138, 138};
-        EXPECT_TRUE(demo::colourAt(start, 250, 250, sum(1.0, white))) << "the lighting sum, ambient white";
+        EXPECT_TRUE(demo::colourAt(start, 250, 250, sum(enabledAmbient, white))) << "the lighting sum, ambient white";
+        EXPECT_LESSON_SAYS("material_mouse", "the material ambient stays white, " + fixed(enabledAmbient, 1) + " instead of " +
+                                                 coord(p.material) + ".");
         EXPECT_TRUE(demo::colourAt(start, 250, 250, said, demo::kExact)) << "the lesson's figure";
         EXPECT_LESSON_SAYS("material_mouse", "The global ambient term grows from " + amb + " to " + fixed(p.global, 1) +
                                                  " and the centre pixel reads " + std::to_string(said.r) + " instead of " +
@@ -227,6 +286,186 @@ TEST(MaterialMouseLesson, TheQuestionsAndTheAmbientLeftWhiteByEnablingFirst)
                                                  " and green and blue " + fixed(p.global, 1) + " + " + nl + " * 0.5 + " + shine +
                                                  " = " + fixed(p.channelWith(1, 0.5), 3));
     }
+}
+
+// The material, the light and the colours each press hands GL, read from traces of two runs:
+// left once, middle twice and right three times; and left ten times.
+TEST(MaterialMouseLesson, TheTracedCallsGiveTheMaterialTheLightAndThePressedColours)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const int cx = 250, cy = 250;
+    std::vector<Call> calls = demo::traceRun("material_mouse", [&](App &app) {
+        for (int button = 1; button <= 3; button++)
+            for (int k = 0; k < button; k++) {
+                app.click(button, cx, cy);
+                app.idle();
+            }
+    });
+    std::vector<double> diffuse, specular, position;
+    double shininess = -1;
+    std::string light;
+    for (const Call &c : calls) {
+        if (c.name == "glMaterialfv" && c.text.find("GL_DIFFUSE") != std::string::npos)
+            diffuse = arrayArg(c, "params");
+        if (c.name == "glMaterialfv" && c.text.find("GL_SPECULAR") != std::string::npos)
+            specular = arrayArg(c, "params");
+        EXPECT_FALSE(c.name == "glMaterialfv" && c.text.find("GL_AMBIENT") != std::string::npos) << c.text;
+        if (c.name == "glMaterialf" && c.text.find("GL_SHININESS") != std::string::npos)
+            shininess = c.arg("param");
+        if (c.name == "glLightfv" && c.text.find("GL_POSITION") != std::string::npos) {
+            position = arrayArg(c, "params");
+            size_t at = c.text.find("GL_LIGHT");
+            light = c.text.substr(at + 8, 1);
+        }
+    }
+    ASSERT_EQ(diffuse.size(), 4u);
+    ASSERT_EQ(specular.size(), 4u);
+    ASSERT_EQ(position.size(), 4u);
+    EXPECT_TRUE(diffuse[0] == diffuse[1] && diffuse[1] == diffuse[2]) << "a grey diffuse";
+    EXPECT_TRUE(specular[0] == 1 && specular[1] == 1 && specular[2] == 1) << "a white specular";
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB, 64, 64);
+    GLfloat ambient[4];
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    EXPECT_LESSON_SAYS("material_mouse", "The starting material: a " + coord(diffuse[0]) + " grey diffuse, a white specular with a shininess of " +
+                                             coord(shininess) + ". The ambient is left at GL's " + coord(ambient[0]) + ".");
+    EXPECT_LESSON_SAYS("material_mouse", "The sphere keeps the " + coord(diffuse[0]) + " grey that");
+    const std::string version = (const char *)glGetString(GL_VERSION);
+    const std::string mesa = version.substr(version.find("Mesa "), 9);   // "Mesa 22.3", where the figures hold
+    EXPECT_LESSON_SAYS("material_mouse", "Without the last four lines of `init`, " + mesa + " starts the sphere in the " +
+                                             coord(diffuse[0]) + " grey of `glMaterialfv`");
+    EXPECT_LESSON_SAYS("material_mouse", "material ambient " + coord(ambient[0]) + ", light " + light + " with no ambient");
+    EXPECT_LESSON_SAYS("material_mouse", "w = " + coord(position[3]) + " makes it a direction, not a place.");
+
+    // The pole: n = (0, 0, 1) under the identity; the light from its position, the viewer along
+    // z, as GL takes it without a local viewer.
+    GLint local;
+    glGetIntegerv(GL_LIGHT_MODEL_LOCAL_VIEWER, &local);
+    EXPECT_EQ(local, 0);
+    const double n[3] = {0, 0, 1}, viewer[3] = {0, 0, 1};
+    const double len2 = position[0] * position[0] + position[1] * position[1] + position[2] * position[2];
+    const double ndotl = (n[0] * position[0] + n[1] * position[1] + n[2] * position[2]) / std::sqrt(len2);
+    EXPECT_NEAR(ndotl, poleLighting().ndotl, 1e-12) << "the worked pixel's n.l";
+    auto triple = [](const double *v) { return "(" + coord(v[0]) + ", " + coord(v[1]) + ", " + coord(v[2]) + ")"; };
+    EXPECT_LESSON_SAYS("material_mouse", "you: n = " + triple(n) + ".");
+    EXPECT_LESSON_SAYS("material_mouse", "The light comes from (" + listed(position, 3) + "), so l = (" + listed(position, 3) +
+                                             ") / √" + coord(len2) + " and n.l = " + fixed(ndotl, 3) + ".");
+    EXPECT_LESSON_SAYS("material_mouse", "so the half-way vector h is l + " + triple(viewer) + ", made unit length");
+
+    // The colours the presses hand GL, one after each press.
+    std::vector<std::vector<double>> pressed;
+    bool started = false;
+    for (const Call &c : calls) {
+        started = started || c.name == "glClear";
+        if (started && c.name == "glColor4fv")
+            pressed.push_back(arrayArg(c, "v"));
+    }
+    ASSERT_EQ(pressed.size(), 6u) << "a colour a press";
+    struct Step {
+        size_t after;
+        const char *phrase;
+    };
+    for (const Step &st : {Step{1, "After a left press: ("}, Step{3, "Then two middle presses: ("},
+                           Step{6, "Then three right presses: ("}})
+        EXPECT_LESSON_SAYS("material_mouse", st.phrase + listed(pressed[st.after - 1], 3) + ").");
+    EXPECT_LESSON_SAYS("material_mouse", "after one left press: the diffuse colour is (" + listed(pressed[0], 3) + ").");
+    const std::vector<double> &last = pressed.back();
+    EXPECT_LESSON_SAYS("material_mouse", "so the diffuse colour is red " + coord(last[0]) + ", green " + coord(last[1]) + ", blue " +
+                                             coord(last[2]) + ". Predict pixel (" + std::to_string(cx) + ", " + std::to_string(cy) +
+                                             ") with the sum above");
+
+    // Ten left presses: red steps on, drops to 0 at the fifth and comes back to where it began.
+    std::vector<Call> ten = demo::traceRun("material_mouse", [&](App &app) {
+        for (int k = 0; k < 10; k++) {
+            app.click(1, cx, cy);
+            app.idle();
+        }
+    });
+    std::vector<std::vector<double>> reds;
+    started = false;
+    for (const Call &c : ten) {
+        started = started || c.name == "glClear";
+        if (started && c.name == "glColor4fv")
+            reds.push_back(arrayArg(c, "v"));
+    }
+    ASSERT_EQ(reds.size(), 10u);
+    EXPECT_EQ(reds[4][0], 0.0) << "red 0 at the fifth press";
+    for (const std::vector<double> &r : reds)
+        EXPECT_LT(r[0], 1.0) << "red never holds 1.0";
+    EXPECT_NEAR(reds[0][0] - diffuse[0], 0.1, 1e-6);
+    EXPECT_LESSON_SAYS("material_mouse", "Ten left presses bring the stored red back to " + coord(reds[9][0]) + ".");
+    EXPECT_LESSON_SAYS("material_mouse", "hands GL the stored colour, (" + listed(reds[9], 3) + ") after ten,");
+    EXPECT_LESSON_SAYS("material_mouse", "Red reaches " + coord(reds[4][0]) + " at the fifth left press, and it never holds 1.0. `step` adds " +
+                                             coord(reds[0][0] - diffuse[0]) + " (a double)");
+}
+
+// The lighting sum of "The maths", checked against GL itself: a square lit by one directional
+// light in three ways, the one normal (0, 0, 1) facing the eye or turned away. Where n.l < 0 and
+// n.h > 0 the colour is the ambient alone: the diffuse stops at the floor and f shuts the
+// highlight out. Lit with n.l and n.h > 0 the highlight counts in full; with n.l > 0 and
+// n.h < 0 it stops at the floor too.
+TEST(MaterialMouseLesson, GLsLightingSumStopsAtZeroAndGatesTheHighlight)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const double floor = 0, lit = 1, unlit = 0;   // max(n.x, floor); f on the lit side and off it
+    struct Case {
+        const char *what;
+        double normal[3], light[3], diffuse, specular;
+    };
+    const Case cases[] = {
+        {"light from behind, the highlight's half-way vector in front", {0, 0, 1}, {0, -1, -0.25}, 1.0, 1.0},
+        {"light and eye in front", {0, 0, 1}, {0, 0, 1}, 0.0, 0.5},
+        {"lit, but the half-way vector behind", {0, 0.1, -1}, {0, 1, 0}, 1.0, 1.0},
+    };
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB, 64, 64);
+    GLfloat global[4], ambient[4];
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, global);
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glPushAttrib(GL_LIGHTING_BIT | GL_VIEWPORT_BIT);   // the context's starting material, for the tests after
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto unit = [](const double *v, double *u) {
+            double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            for (int k = 0; k < 3; k++)
+                u[k] = v[k] / len;
+        };
+        double n[3], l[3], h[3];
+        unit(c.normal, n);
+        unit(c.light, l);
+        const double half[3] = {l[0], l[1], l[2] + 1};   // the viewer along z
+        unit(half, h);
+        const double ndotl = n[0] * l[0] + n[1] * l[1] + n[2] * l[2], ndoth = n[0] * h[0] + n[1] * h[1] + n[2] * h[2];
+        const double f = ndotl > floor ? lit : unlit;
+        const double sum = global[0] * ambient[0] + std::max(ndotl, floor) * c.diffuse + f * std::max(ndoth, floor) * c.specular;
+
+        glViewport(0, 0, 64, 64);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        const GLfloat position[] = {(GLfloat)c.light[0], (GLfloat)c.light[1], (GLfloat)c.light[2], 0};
+        const GLfloat diffuse[] = {(GLfloat)c.diffuse, (GLfloat)c.diffuse, (GLfloat)c.diffuse, 1};
+        const GLfloat specular[] = {(GLfloat)c.specular, (GLfloat)c.specular, (GLfloat)c.specular, 1};
+        glLightfv(GL_LIGHT0, GL_POSITION, position);
+        glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+        glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+        glMaterialf(GL_FRONT, GL_SHININESS, 1);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glNormal3d(c.normal[0], c.normal[1], c.normal[2]);
+        glRectf(-1, -1, 1, 1);
+        GLubyte px[3];
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(32, 32, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, px);
+        const Rgb got{px[0], px[1], px[2]};
+        EXPECT_TRUE(demo::near(got, demo::rgb(sum, sum, sum))) << "GL gives " << demo::str(got) << ", the sum " << sum
+                                                               << " (n.l " << ndotl << ", n.h " << ndoth << ")";
+    }
+    glPopAttrib();
+    EXPECT_LESSON_SAYS("material_mouse", "``` colour = emission + global ambient * ambient + for each light: attenuation * ( ambient + max(n.l, " +
+                                             coord(floor) + ") * diffuse + f * max(n.h, " + coord(floor) +
+                                             ")^shininess * specular ) f = " + coord(lit) + " where n.l > " + coord(floor) + ", and " +
+                                             coord(unlit) + " elsewhere ```");
 }
 
 // ---- orbit_light
@@ -320,7 +559,8 @@ TEST(OrbitLightLesson, AfterNinePressesTheLightIsAboveTheTorus)
     glGetLightfv(GL_LIGHT0, GL_POSITION, turned);
     EXPECT_LESSON_SAYS("orbit_light", "After " + std::to_string(presses) + " presses, spin = " + std::to_string(30 * presses) +
                                           ": the rotation takes (0, 0, 1.5, 1) to (" + coord(turned[0]) + ", " + coord(turned[1]) +
-                                          ", " + coord(turned[2]) + ", " + coord(turned[3]) + "), and the view to " + eye);
+                                          ", " + coord(turned[2]) + ", " + coord(turned[3]) + "), and the view to " + eye + ", " +
+                                          coord(turned[1]) + " above the line of sight.");
     const double above = 250 * 1.5 / (5 * std::tan(20 * M_PI / 180));
     EXPECT_LESSON_SAYS("orbit_light", "The marker is centred " + fixed(above, 0) + " pixels above the window's centre, at about row " +
                                           fixed(249.5 - above, 0));
@@ -393,12 +633,14 @@ struct TubeVertex {
     int side;             // the normal's angle round the tube, in 45 degrees, 0 pointing out
     double across, along, ndotl;
 };
+constexpr double kTube = 0.275, kRing = 0.85, kLightAlong = 1.5;   // as orbit_light draws and lights it
+constexpr int kSides = 8;
 TubeVertex brightestSeenVertex(double lightAlong)
 {
-    const double tube = 0.275, ring = 0.85, eyeAlong = 5, pi = std::acos(-1.0);
+    const double tube = kTube, ring = kRing, eyeAlong = 5, pi = std::acos(-1.0);
     TubeVertex best{-1, 0, 0, -1};
-    for (int k = 0; k < 8; k++) {
-        const double nx = std::cos(k * pi / 4), nz = std::sin(k * pi / 4);
+    for (int k = 0; k < kSides; k++) {
+        const double nx = std::cos(k * 2 * pi / kSides), nz = std::sin(k * 2 * pi / kSides);
         const double x = ring + tube * nx, z = tube * nz;
         if (nx * -x + nz * (eyeAlong - z) <= 0)   // turned away from the eye: hidden
             continue;
@@ -454,7 +696,19 @@ TEST(OrbitLightLesson, GLsStartingMaterialGivesTheBrightestLevels)
 
     // At start the light is 1.5 in front: the brightest seen vertex is the one turned 45 degrees
     // towards the hole. After six presses, 1.5 behind: the innermost one.
-    const TubeVertex front = brightestSeenVertex(1.5), behind = brightestSeenVertex(-1.5);
+    const TubeVertex front = brightestSeenVertex(kLightAlong), behind = brightestSeenVertex(-kLightAlong);
+    const double turn = 360.0 / kSides, frontAngle = front.side * 2 * std::acos(-1.0) / kSides;
+    EXPECT_LESSON_SAYS("orbit_light", "draws a tube of radius " + coord(kTube) + " round a ring of radius " + coord(kRing) + ", with " +
+                                          std::to_string(kSides) + " sides round the tube, so there is a vertex [normal](glossary.md#normal) every " +
+                                          coord(turn) + " degrees round it");
+    EXPECT_LESSON_SAYS("orbit_light", "At start the light is " + coord(kLightAlong) +
+                                          " in front of the torus's centre. The brightest vertices are those whose normals are turned " +
+                                          coord(std::fabs(90 - front.side * turn)) + " degrees from the eye towards the hole, " +
+                                          fixed(-std::cos(frontAngle), 3) + " towards the axis and " + fixed(std::sin(frontAngle), 3) +
+                                          " towards the eye.");
+    EXPECT_LESSON_SAYS("orbit_light", "After six presses the light is " + coord(kLightAlong) + " behind the centre.");
+    EXPECT_LESSON_SAYS("orbit_light", "The torus has only " + std::to_string(kSides) + " sides");
+    EXPECT_LESSON_SAYS("orbit_light", "GL's starting specular of " + coord(specular[0]) + " gives no highlight");
     EXPECT_EQ(front.side, 3);
     EXPECT_EQ(behind.side, 4);
     const double c45 = std::cos(std::acos(-1.0) / 4), sumFront = amb + diffuse[0] * front.ndotl,
@@ -484,6 +738,107 @@ TEST(OrbitLightLesson, GLsStartingMaterialGivesTheBrightestLevels)
                                           " away, so n.l = " + fixed(behind.across, 3) + " / " + fixed(dBehind, 3) + " = " +
                                           fixed(behind.ndotl, 3) + ", and " + fixed(amb, 2) + " + " + coord(diffuse[0]) + " * " +
                                           fixed(behind.ndotl, 3) + " = " + fixed(sumBehind, 3) + ", level " + std::to_string(afterSix));
+}
+
+// The light's numbers as the program hands them to GL, read from a trace of three presses: its
+// projection, the view's move, the turn each press adds and the position; the light's path
+// worked out from them as "The maths" does.
+TEST(OrbitLightLesson, TheTracedCallsGiveTheViewTheTurnAndThePosition)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const int presses = 3;
+    std::vector<Call> calls = demo::traceRun("orbit_light", [&](App &app) {
+        for (int k = 0; k < presses; k++) {
+            app.click(1, 250, 250);
+            app.idle();
+        }
+    });
+    const std::vector<Call> turns = demo::callsNamed(calls, "glRotated"), moves = demo::callsNamed(calls, "glTranslated");
+    std::vector<double> angles;   // each drawing's turn, a window drawn twice counted once
+    for (const Call &c : turns) {
+        EXPECT_EQ(c.arg("x"), 1.0) << c.text;
+        if (angles.empty() || angles.back() != c.arg("angle"))
+            angles.push_back(c.arg("angle"));
+    }
+    ASSERT_EQ(angles.size(), (size_t)presses + 1);
+    ASSERT_FALSE(moves.empty());
+    const double step = angles[1] - angles[0], spin = angles[presses];
+    EXPECT_EQ(spin, presses * step);
+    EXPECT_LESSON_SAYS("orbit_light", "Each left press turns the light " + coord(step) + " degrees about the x axis.");
+
+    // gluPerspective as GL got it: fovy from m5 = cot(fovy / 2), near and far from m10 and m14.
+    std::vector<double> m;
+    for (const Call &c : calls)
+        if (c.name == "glMultMatrixd" && m.empty())
+            m = arrayArg(c, "m");
+    ASSERT_EQ(m.size(), 16u);
+    const double pi = std::acos(-1.0), fovy = 2 * std::atan(1 / m[5]) * 180 / pi;
+    const double zNear = m[14] / (m[10] - 1), zFar = m[14] / (m[10] + 1);
+    std::vector<Call> cube = demo::traceRun("smooth_cube", [](App &) {});
+    double cubeFovy = 0;
+    for (const Call &c : cube)
+        if (c.name == "glMultMatrixd" && !cubeFovy)
+            cubeFovy = 2 * std::atan(1 / arrayArg(c, "m")[5]) * 180 / pi;
+    EXPECT_LESSON_SAYS("orbit_light", "(which asks for " + fixed(cubeFovy, 0) + " degrees); here `gluPerspective(" + fixed(fovy, 0) +
+                                          ", w / h, " + fixed(zNear, 0) + ", " + fixed(zFar, 0) + ")` sees " + fixed(fovy, 0) +
+                                          " degrees from the bottom of the window to its top, is as wide as the window's shape "
+                                          "asks, and keeps what lies " + fixed(zNear, 0) + " to " + fixed(zFar, 0) +
+                                          " units in front of the eye.");
+
+    // The view's move, the position, and the light's path through the rotation and the move.
+    const double tz = moves[0].arg("z");
+    std::vector<double> pos;
+    for (const Call &c : calls)
+        if (c.name == "glLightfv" && pos.empty())
+            pos = arrayArg(c, "params");
+    ASSERT_EQ(pos.size(), 4u);
+    EXPECT_EQ(pos[2], kLightAlong) << "the light the worked levels put on the torus's axis";
+    // The torus of the first drawing: a strip round the ring for each side of the tube, the
+    // sides the worked levels take.
+    size_t first = 0;
+    while (first < calls.size() && calls[first].name != "glClear")
+        first++;
+    int strips = 0;
+    for (size_t i = first + 1; i < calls.size() && calls[i].name != "glClear"; i++)
+        if (calls[i].name == "glDrawElements" && calls[i].text.find("GL_TRIANGLE_STRIP") != std::string::npos)
+            strips++;
+    EXPECT_EQ(strips, kSides);
+    const double a = spin * pi / 180, y2 = pos[1] * std::cos(a) - pos[2] * std::sin(a), z2 = pos[1] * std::sin(a) + pos[2] * std::cos(a);
+    const std::string position = "(" + listed(pos, 4) + ")";
+    const std::string turned = "(" + coord(pos[0]) + ", " + coord(y2) + ", " + coord(z2) + ", " + coord(pos[3]) + ")";
+    const std::string eye = "(" + coord(pos[0]) + ", " + coord(y2) + ", " + coord(z2 + tz * pos[3]) + ", " + coord(pos[3]) + ")";
+    EXPECT_EQ(eye, eyePosition(spin, (float)pos[3], true)) << "as GL puts it";
+    EXPECT_LESSON_SAYS("orbit_light", "`gluLookAt` from (0, 0, " + coord(-tz) + ") towards the origin, with y up, is a move of " +
+                                          coord(tz) + " along z. Take spin = " + coord(spin) + ", after three presses, and the position " +
+                                          position + ":");
+    const std::string s90 = coord(spin);
+    EXPECT_LESSON_SAYS("orbit_light", "rotate " + s90 + " about x: y' = y cos " + s90 + " - z sin " + s90 + " = " + coord(y2) +
+                                          " z' = y sin " + s90 + " + z cos " + s90 + " = " + coord(z2) + " " + position + " -> " +
+                                          turned + " move " + coord(tz) + " along z: -> " + eye);
+    EXPECT_LESSON_SAYS("orbit_light", "So in eye coordinates the light is " + coord(-y2) + " below the line of sight and " +
+                                          coord(-(z2 + tz)) + " in front of the eye:");
+    EXPECT_LESSON_SAYS("orbit_light", "w = " + coord(pos[3]) + ": a light at a place, " + coord(pos[2]) +
+                                          " along z from the origin of whatever frame it is given in.");
+    const double half = -tz * std::tan(fovy / 2 * pi / 180);
+    EXPECT_LESSON_SAYS("orbit_light", "vertical field of " + fixed(fovy, 0) + " degrees, at a depth of " + coord(-tz) +
+                                          " the window's half-height spans " + coord(-tz) + " tan " + fixed(fovy / 2, 0) + " = " +
+                                          fixed(half, 2) + " units, so " + coord(-y2) + " below the centre is " +
+                                          fixed(250 * -y2 / half, 0) + " pixels below");
+
+    // The directional experiment's position.
+    demo::Options o;
+    o.executable = demo::experimentPath("orbit_light", "directional");
+    std::vector<Call> directional = demo::traceRun("orbit_light", [](App &) {}, o);
+    std::vector<double> dir;
+    for (const Call &c : directional)
+        if (c.name == "glLightfv" && dir.empty())
+            dir = arrayArg(c, "params");
+    ASSERT_EQ(dir.size(), 4u);
+    EXPECT_LESSON_SAYS("orbit_light", "tell a positional light (w = " + coord(pos[3]) + ") from a directional one (w = " +
+                                          coord(dir[3]) + ") by the picture.");
+    EXPECT_LESSON_SAYS("orbit_light", "Give the position with w = " + coord(dir[3]) + " instead of " + coord(pos[3]) + ",");
+    EXPECT_LESSON_SAYS("orbit_light", "With w = " + coord(dir[3]) + " the same matrix gives");
+    EXPECT_LESSON_SAYS("orbit_light", "in eye coordinates: the view's move of " + coord(tz) + " drops out,");
 }
 
 // ---- list_row: 25 pixels a unit in its 50-pixel-high window.
@@ -600,10 +955,12 @@ TEST(ListRowLesson, TheQuestionsWhereTheLineEndsAndWhatAnExposeShows)
     }
     EXPECT_EQ(start, (int)(15 * perUnit));
     EXPECT_EQ(end, (int)(30 * perUnit) - 1);
-    EXPECT_LESSON_SAYS("list_row", "`./demos run list_row reshape 1000 50`");
+    EXPECT_LESSON_SAYS("list_row", "Make the window " + std::to_string(wide.width) +
+                                       " pixels wide, keeping its height: `./demos run list_row reshape 1000 50`");
     EXPECT_LESSON_SAYS("list_row", "It runs from pixel " + std::to_string(start) + " to pixel " + std::to_string(end) +
                                        ". The height still spans 2 units, so a unit is still 25 pixels and the window now shows x from 0 to " +
-                                       coord(1000 / perUnit));
+                                       coord(1000 / perUnit) + ": the whole line, x = " + coord(start / perUnit) + " to " +
+                                       coord((end + 1) / perUnit) + ", fits");
     EXPECT_LESSON_SAYS("list_row", "its last pixel is " + std::to_string(end) + ", the one just before x = " +
                                        coord(30) + " (which falls at pixel " + std::to_string(end + 1) + ").");
 
@@ -616,7 +973,11 @@ TEST(ListRowLesson, TheQuestionsWhereTheLineEndsAndWhatAnExposeShows)
         EXPECT_EQ(redRuns(exposed, row), 8) << "row " << row;
     EXPECT_LESSON_SAYS("list_row", "`./demos run list_row reshape 649 50 expose`");
     EXPECT_LESSON_SAYS("list_row", "The first triangle starts at pixel 375 and 8 triangles show, the last cut at the right edge; there is no line");
-    EXPECT_LESSON_SAYS("list_row", "pixel " + std::to_string((int)(30 * perUnit)) + ", beyond the window's 649 pixels");
+    const double rowAt = firstRed(exposed, bottom, 0) / perUnit;   // where the first drawing left the origin
+    EXPECT_LESSON_SAYS("list_row", "M * T(" + coord(rowAt) + "); the expose draws from there, so the row starts at x = " +
+                                       coord(rowAt) + " and the line at x = " + coord(2 * rowAt) + ", pixel " +
+                                       std::to_string((int)(2 * rowAt * perUnit)) + ", beyond the window's " +
+                                       std::to_string(exposed.width) + " pixels");
 }
 
 // The colour taken out of the list: green, and the row still moves on at an expose.
@@ -636,6 +997,84 @@ TEST(ListRowLesson, WithTheColourOutsideTheGreenRowStillMovesOn)
     EXPECT_EQ(x, 375);
     EXPECT_EQ(exposed.count([](Rgb p) { return p.r > demo::kTolerance; }), 0) << "no red";
     EXPECT_LESSON_SAYS("list_row", "after one expose the green row starts at pixel " + std::to_string(x) + " too");
+}
+
+// What the program hands GL, read from a trace of a run: the window and its fitted view, the
+// list's commands, the calls of one drawing and the line.
+TEST(ListRowLesson, TheTracedCallsGiveTheViewTheListAndTheLine)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    std::vector<Call> calls = demo::traceRun("list_row", [](App &) {});
+    const std::vector<Call> viewports = demo::callsNamed(calls, "glViewport"), orthos = demo::callsNamed(calls, "glOrtho");
+    ASSERT_FALSE(viewports.empty());
+    ASSERT_FALSE(orthos.empty());
+    const int w = (int)viewports.front().arg("width"), h = (int)viewports.front().arg("height");
+    const Call &o = orthos.front();
+    const double l = o.arg("left"), r = o.arg("right"), b = o.arg("bottom"), t = o.arg("top"), perUnit = h / (t - b);
+    EXPECT_DOUBLE_EQ(w / (r - l), perUnit) << "square units";
+    EXPECT_LESSON_SAYS("list_row", "The window is " + std::to_string(w) + " x " + std::to_string(h) + " and shows x from " +
+                                       coord(l) + " to " + coord(r) + ", " + coord(perUnit) + " pixels a unit.");
+    EXPECT_LESSON_SAYS("list_row", "Here it is given " + coord(b) + " to " + coord(t) + " in height and " + coord(l) + " to " +
+                                       coord(r * h / w) + " in width; the window's shorter side, its " + std::to_string(h) +
+                                       "-pixel height, spans the " + coord(t - b) + " units of height, so a unit is " +
+                                       coord(perUnit) + " pixels, and the width gets the room: " + std::to_string(w) +
+                                       " pixels are " + coord(r - l) + " units.");
+
+    // The list: from glNewList to glEndList.
+    size_t from = 0, to = 0;
+    for (size_t i = 0; i < calls.size(); i++) {
+        if (calls[i].name == "glNewList" && !from)
+            from = i;
+        if (calls[i].name == "glEndList" && !to)
+            to = i;
+    }
+    ASSERT_LT(from, to);
+    std::vector<Call> list(calls.begin() + from + 1, calls.begin() + to);
+    const std::vector<Call> colours = demo::callsNamed(list, "glColor3f"), corners = demo::callsNamed(list, "glVertex2f"),
+                            moves = demo::callsNamed(list, "glTranslatef");
+    ASSERT_EQ(colours.size(), 1u);
+    ASSERT_EQ(corners.size(), 3u);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].arg("y"), 0.0);
+    EXPECT_EQ(moves[0].arg("z"), 0.0);
+    const double step = moves[0].arg("x");
+    auto corner = [&](int k) { return "(" + coord(corners[k].arg("x")) + ", " + coord(corners[k].arg("y")) + ")"; };
+    EXPECT_LESSON_SAYS("list_row", "The list holds three things: the colour (" + coord(colours[0].arg("red")) + ", " +
+                                       coord(colours[0].arg("green")) + ", " + coord(colours[0].arg("blue")) +
+                                       "), one triangle with corners " + corner(0) + ", " + corner(1) + " and " + corner(2) +
+                                       ", and the command \"multiply the modelview matrix by a move of " + coord(step) +
+                                       " along x\".");
+    const double width = corners[1].arg("x") - corners[0].arg("x");
+    EXPECT_LESSON_SAYS("list_row", "and the list's move of " + coord(step) + " leaves half a unit after each triangle " +
+                                       coord(width) + " wide");
+
+    // One drawing: the calls of the list after the first glClear, then the line.
+    size_t clear = 0;
+    while (clear < calls.size() && calls[clear].name != "glClear")
+        clear++;
+    std::vector<Call> drawing(calls.begin() + std::min(clear, calls.size()), calls.end());
+    size_t played = 0;
+    while (played < drawing.size() && (drawing[played].name != "glBegin" || played == 0))
+        played++;
+    const int n = (int)demo::callsNamed(std::vector<Call>(drawing.begin(), drawing.begin() + played), "glCallList").size();
+    EXPECT_EQ(n, 10);
+    const std::vector<Call> line(drawing.begin() + played, drawing.end());
+    const std::vector<Call> ends = demo::callsNamed(line, "glVertex2f");
+    ASSERT_GE(ends.size(), 2u);
+    EXPECT_NE(line.front().text.find("GL_LINES"), std::string::npos) << line.front().text;
+    const double moved = n * step;
+    auto end = [&](int k) { return "(" + coord(ends[k].arg("x")) + ", " + coord(ends[k].arg("y")) + ")"; };
+    EXPECT_LESSON_SAYS("list_row", "call k (k = 0 for the first, " + std::to_string(n - 1) + " for the tenth) draws at M * T(" +
+                                       coord(step) + " k) after " + std::to_string(n) + " calls: M * T(" + coord(moved) + ")");
+    EXPECT_LESSON_SAYS("list_row", "call k draws its triangle from x = " + coord(step) + " k: the first at pixel " +
+                                       coord(l * perUnit) + ",");
+    EXPECT_LESSON_SAYS("list_row", "The line is given from " + end(0) + " to " + end(1) + ", but under M * T(" + coord(moved) +
+                                       "), so it runs from x = " + coord(moved + ends[0].arg("x")) + " to " +
+                                       coord(moved + ends[1].arg("x")) + ": it");
+    EXPECT_LESSON_SAYS("list_row", "the next drawing starts from M * T(" + coord(moved) + ") and ends at M * T(" +
+                                       coord(2 * moved) + "). After one expose");
+    EXPECT_LESSON_SAYS("list_row", "line, from x = " + coord(2 * moved) + ", is out of view.");
+    EXPECT_LESSON_SAYS("list_row", "the row " + coord(moved) + " units on");
 }
 
 // ---- shaded_triangle: 500 x 500 shows 0 to 30 both ways.
@@ -663,7 +1102,9 @@ TEST(ShadedTriangleLesson, TheCentroidIsAThirdOfEachCorner)
     EXPECT_LESSON_SAYS("shaded_triangle", "a unit is " + fixed(perUnit, 1) + " pixels");
     EXPECT_LESSON_SAYS("shaded_triangle", "is (" + fixed(centroid, 2) + ", " + fixed(centroid, 2) + "): x_w = y_w = " +
                                               fixed(centroid * perUnit, 1));
-    EXPECT_LESSON_SAYS("shaded_triangle", "At the centroid b = c = 1/3");
+    const double weight = (centroid - 5) / 20;   // b and c, the mixture's weights there
+    EXPECT_LESSON_SAYS("shaded_triangle", "At the centroid b = c = 1/" + coord(1 / weight) + ", so a = 1/" +
+                                              coord(1 / (1 - 2 * weight)) + " too");
     EXPECT_LESSON_SAYS("shaded_triangle", "255 / 20 = " + fixed(255 / 20.0, 2) + " [levels](glossary.md#level) a unit");
     const int px = (int)(centroid * perUnit), py = 500 - 1 - (int)(centroid * perUnit);
     EXPECT_LESSON_SAYS("shaded_triangle", "so column " + std::to_string(px) + " and row 499 - " + std::to_string(px) +
@@ -698,6 +1139,10 @@ TEST(ShadedTriangleLesson, TheFrameMapsTheSceneToThePixelsTheLessonNames)
     ASSERT_EQ(start.width, size);
     ASSERT_EQ(start.height, size);
     EXPECT_LESSON_SAYS("shaded_triangle", "asks for 500 x 500 pixels");
+    const demo::Point origin = app.windowOrigin();   // where the window's top-left corner landed
+    EXPECT_EQ(origin.x, origin.y) << "the same distance from the screen's left and top edges";
+    EXPECT_LESSON_SAYS("shaded_triangle", "x 500 pixels and `glutInitWindowPosition` for the top-left corner " +
+                                              std::to_string(origin.x) + " pixels from the screen's left and top edges");
 
     // The corners, step by step: window units, then the pixel.
     struct Corner {
@@ -714,11 +1159,11 @@ TEST(ShadedTriangleLesson, TheFrameMapsTheSceneToThePixelsTheLessonNames)
 
     // A pixel is drawn where its centre lies strictly inside: x_w > 83.3, y_w > 83.3 and
     // x_w + y_w < 500 (the slanted edge); a centre on that edge is left out.
-    const double low = 5.0 * size / 30, diagonal = 30.0 * size / 30;
+    const double low = 5.0 * size / 30, diagonal = 30.0 * size / 30, centre = 0.5;
     int wrong = 0, minX = size, maxX = -1, minY = size, maxY = -1;
     for (int j = 0; j < size; j++)
         for (int i = 0; i < size; i++) {
-            double xw = i + 0.5, yw = size - 1 - j + 0.5;
+            double xw = i + centre, yw = size - 1 - j + centre;
             bool inside = xw > low && yw > low && xw + yw < diagonal;
             bool lit = start.at(i, j) != Rgb{0, 0, 0};
             wrong += inside != lit;
@@ -726,6 +1171,8 @@ TEST(ShadedTriangleLesson, TheFrameMapsTheSceneToThePixelsTheLessonNames)
                 minX = std::min(minX, i), maxX = std::max(maxX, i), minY = std::min(minY, j), maxY = std::max(maxY, j);
         }
     EXPECT_TRUE(demo::pictureHolds(start, wrong == 0, std::to_string(wrong) + " pixels break the pixel-centre rule"));
+    EXPECT_LESSON_SAYS("shaded_triangle", "GL draws a pixel when its centre, (i + " + coord(centre) + ", " + std::to_string(size - 1) +
+                                              " - j + " + coord(centre) + ") in window units, lies inside the triangle.");
     const int greenCorner = (int)(25 * perUnit), bottomRow = size - 1 - (int)(5 * perUnit);
     EXPECT_DOUBLE_EQ(greenCorner + 0.5 + (size - 1 - bottomRow + 0.5), diagonal) << "the centre lies on the edge";
     EXPECT_TRUE(demo::colourAt(start, greenCorner, bottomRow, Rgb{0, 0, 0}, demo::kExact)) << "left out";
@@ -766,7 +1213,8 @@ TEST(ShadedTriangleLesson, TheFrameMapsTheSceneToThePixelsTheLessonNames)
         const Rgb said{77, 166, 12};
         EXPECT_TRUE(demo::colourAt(start, qx, qy, mixtureAt(x, y)));
         EXPECT_TRUE(demo::colourAt(start, qx, qy, said, demo::kExact)) << "the lesson's figure";
-        EXPECT_LESSON_SAYS("shaded_triangle", "Predict the colour of pixel (300, 400)");
+        EXPECT_LESSON_SAYS("shaded_triangle", "Predict the colour of pixel (" + std::to_string(qx) + ", " + std::to_string(qy) +
+                                                  "), column " + std::to_string(qx) + " and row " + std::to_string(qy) + " from the top");
         EXPECT_LESSON_SAYS("shaded_triangle", "x_w = " + fixed(qx + 0.5, 1) + " and y_w = 499 - 400 + 0.5 = " +
                                                   fixed(size - 1 - qy + 0.5, 1) + ", the scene point (" + fixed(x, 2) +
                                                   ", " + fixed(y, 2) + "): b = " + fixed(b, 3) + ", c = " + fixed(c, 3) +
@@ -800,10 +1248,15 @@ TEST(ShadedTriangleLesson, TheFrameMapsTheSceneToThePixelsTheLessonNames)
         const int cx = (int)(35 / 3.0 * perUnit), cy = s.h - 1 - (int)(35 / 3.0 * perUnit);
         EXPECT_TRUE(demo::colourAt(img, cx, cy, Rgb{85, 85, 85}, demo::kExact)) << "the centroid";
         if (s.w > size) {   // question 2
-            EXPECT_TRUE(demo::colourAt(img, 750, 250, Rgb{0, 0, 0}, demo::kExact));
+            const int qx = 750, qy = 250;
+            EXPECT_TRUE(demo::colourAt(img, qx, qy, Rgb{0, 0, 0}, demo::kExact));
+            EXPECT_LESSON_SAYS("shaded_triangle", "what colour is pixel (" + std::to_string(qx) + ", " + std::to_string(qy) + ")?");
             EXPECT_LESSON_SAYS("shaded_triangle", "`./demos run shaded_triangle resize 1000 500`");
             EXPECT_LESSON_SAYS("shaded_triangle", "The centroid is still pixel (" + std::to_string(cx) + ", " +
-                                                      std::to_string(cy) + "), grey (85, 85, 85), and (750, 250) is black (0, 0, 0)");
+                                                      std::to_string(cy) + "), grey (85, 85, 85), and (750, 250) is black (0, 0, 0): the shorter "
+                                                      "side, the height, still spans 0 to " + coord(size / perUnit) +
+                                                      ", so nothing moves; the view now reaches x = " + coord(longer) +
+                                                      ", and the triangle ends at x = " + fixed((maxX + 1) / perUnit, 0) + ".");
             EXPECT_LESSON_SAYS("shaded_triangle", "now reaches x = " + coord(longer));
         } else {
             EXPECT_LESSON_SAYS("shaded_triangle", "the centroid is then pixel (" + std::to_string(cx) + ", " + std::to_string(cy) + ")");
@@ -811,6 +1264,10 @@ TEST(ShadedTriangleLesson, TheFrameMapsTheSceneToThePixelsTheLessonNames)
         before = img;
     }
     EXPECT_LESSON_SAYS("shaded_triangle", "the right half of the window stays black");
+    Image wide = galleryState(app, "shaded_triangle", "wide", before);   // the gallery's wide picture
+    EXPECT_TRUE(demo::containsAt(wide, start, 0, wide.height - size)) << "the triangle's pixels, at the lower left";
+    EXPECT_LESSON_SAYS("shaded_triangle", "In a " + std::to_string(wide.width) + " x " + std::to_string(wide.height) +
+                                              " window: the same triangle, the same size, at the lower left");
 
     // Esc: the program ends with status 0.
     demo::expectCleanEscape(app);
@@ -829,6 +1286,104 @@ TEST(ShadedTriangleLesson, FlatShadingMakesTheCentroidBlue)
     EXPECT_TRUE(demo::colourAt(img, 194, 305, blue, demo::kExact));
     EXPECT_LESSON_SAYS("shaded_triangle", "With flat shading, what colour is the centroid's pixel (194, 305)?");
     EXPECT_LESSON_SAYS("shaded_triangle", demo::str(blue) + ": the last vertex's colour, blue");
+}
+
+// The numbers of "The maths" as the program hands them to GL: its projection at three window
+// shapes, its viewport, and its corners and their colours, read from a trace of a run; the
+// mapping to normalised device coordinates as GL's own matrix for that projection gives it.
+TEST(ShadedTriangleLesson, TheTracedCallsGiveTheMappingAndTheWeights)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const int size = 500;
+    std::vector<Call> calls = demo::traceRun("shaded_triangle", [&](App &app) {
+        app.resize(2 * size, size);
+        app.resize(size, 2 * size);
+    });
+    const std::vector<Call> viewports = demo::callsNamed(calls, "glViewport");
+    ASSERT_FALSE(viewports.empty());
+    const Call &vp = viewports.front();
+    const int w = (int)vp.arg("width"), h = (int)vp.arg("height");
+    const Call *square = orthoFor(calls, size, size), *wide = orthoFor(calls, 2 * size, size),
+               *tall = orthoFor(calls, size, 2 * size);
+    ASSERT_TRUE(square && wide && tall);
+    const double l = square->arg("left"), r = square->arg("right"), b = square->arg("bottom"), t = square->arg("top");
+    EXPECT_EQ(l, b);
+    EXPECT_EQ(r, t);
+    const double perUnit = w / (r - l);
+    EXPECT_LESSON_SAYS("shaded_triangle", "The " + std::to_string(w) + " x " + std::to_string(h) + " window shows " + coord(l) +
+                                              " to " + coord(r) + " in both directions, so a unit is " + fixed(perUnit, 1) + " pixels.");
+    EXPECT_LESSON_SAYS("shaded_triangle", "The triangle is given in the scene's own numbers, " + coord(l) + " to " + coord(r) +
+                                              " both ways.");
+
+    // GL's matrix for that projection: x_ndc = m0 x + m12.
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB, 64, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(l, r, b, t, square->arg("zNear"), square->arg("zFar"));
+    GLdouble m[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, m);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    const double lo = m[0] * l + m[12], hi = m[0] * r + m[12];
+    EXPECT_LESSON_SAYS("shaded_triangle", "`gluOrtho2D(" + coord(l) + ", " + coord(r) + ", " + coord(b) + ", " + coord(t) +
+                                              ")` sets maps " + coord(l) + " to " + coord(r) + " onto " + coord(lo) + " to " +
+                                              coord(hi) + ", GL's normalised device coordinates: x_ndc = " + coord(m[0] * (r - l)) +
+                                              " x / " + coord(r - l) + " - " + coord(-m[12]) + ", and y alike.");
+    EXPECT_LESSON_SAYS("shaded_triangle", "The viewport, `glViewport(" + coord(vp.arg("x")) + ", " + coord(vp.arg("y")) + ", " +
+                                              std::to_string(w) + ", " + std::to_string(h) + ")`, stretches " + coord(lo) + " to " +
+                                              coord(hi) + " over the window's " + std::to_string(w) + " pixels: x_w = (x_ndc + " +
+                                              coord(-lo) + ") * " + std::to_string(w) + " / " + coord(hi - lo) + " = x * " +
+                                              std::to_string(w) + " / " + coord(r - l) +
+                                              ", counted from the window's left edge, and y_w = y * " + std::to_string(h) + " / " +
+                                              coord(t - b) + ", counted from its bottom edge. So a unit is " + std::to_string(w) +
+                                              " / " + coord(r - l) + " = " + fixed(perUnit, 1) + " pixels both ways.");
+    EXPECT_LESSON_SAYS("shaded_triangle", "row j = " + std::to_string(h - 1) + " - floor(y_w).");
+    EXPECT_LESSON_SAYS("shaded_triangle", "row j from the top is GL's row " + std::to_string(h - 1) + " - j here.");
+
+    // The fit: the shorter side spans the given bounds, the longer one gets the room.
+    const double wideRight = wide->arg("right"), tallTop = tall->arg("top");
+    EXPECT_EQ(wide->arg("left"), l);
+    EXPECT_EQ(wide->arg("bottom"), b);
+    EXPECT_EQ(wide->arg("top"), t);
+    EXPECT_EQ(tall->arg("bottom"), b);
+    EXPECT_EQ(wideRight, r * 2);
+    EXPECT_EQ(tallTop, t * 2);
+    EXPECT_LESSON_SAYS("shaded_triangle", "In a square window it shows exactly " + coord(l) + " to " + coord(r) +
+                                              " both ways. In a window that is not square, the shorter side still spans " +
+                                              coord(b) + " to " + coord(t) +
+                                              " and the longer one is given the extra room: each bound of the longer direction is "
+                                              "multiplied by the long side over the short one, so a bound of " + coord(l) + " stays " +
+                                              coord(wide->arg("left")) + ". In a " + std::to_string(2 * size) + " x " +
+                                              std::to_string(size) + " window the view shows x from " + coord(wide->arg("left")) +
+                                              " to " + coord(wideRight) + " and y from " + coord(wide->arg("bottom")) + " to " +
+                                              coord(wide->arg("top")) + ", so a unit is still " + fixed(2 * size / (wideRight - l), 1) +
+                                              " pixels both ways: the triangle keeps its shape and its pixels at the lower left, and "
+                                              "the right half of the window stays black. Without the fit, `gluOrtho2D(" + coord(l) +
+                                              ", " + coord(r) + ", " + coord(b) + ", " + coord(t) +
+                                              ")` would stretch the triangle to twice its width. In a " + std::to_string(size) + " x " +
+                                              std::to_string(2 * size) + " window y runs from " + coord(tall->arg("bottom")) + " to " +
+                                              coord(tallTop) + " and the triangle sits at the bottom");
+
+    // The corners and their colours: red, green, blue, a right angle at the red one.
+    const std::vector<Call> vertices = demo::callsNamed(calls, "glVertex2f"), colours = demo::callsNamed(calls, "glColor3f");
+    ASSERT_GE(vertices.size(), 3u);
+    ASSERT_GE(colours.size(), 3u);
+    const char *names[] = {"red", "green", "blue"};
+    for (int k = 0; k < 3; k++)
+        for (int ch = 0; ch < 3; ch++)
+            EXPECT_EQ(colours[k].arg(std::string(ch == 0 ? "red" : ch == 1 ? "green" : "blue")), ch == k ? 1.0 : 0.0)
+                << names[k] << " corner";
+    auto x = [&](int k) { return vertices[k].arg("x"); };
+    auto y = [&](int k) { return vertices[k].arg("y"); };
+    EXPECT_EQ(y(1), y(0));
+    EXPECT_EQ(x(2), x(0));
+    EXPECT_EQ(x(1) - x(0), y(2) - y(0)) << "legs of one length";
+    auto at = [&](int k) { return "(" + coord(x(k)) + ", " + coord(y(k)) + ")"; };
+    EXPECT_LESSON_SAYS("shaded_triangle", "Here A = " + at(0) + " is red, B = " + at(1) + " green and C = " + at(2) +
+                                              " blue, a right angle at A with legs of " + coord(x(1) - x(0)) +
+                                              ", so the weights are simple: ``` b = (x - " + coord(x(0)) + ") / " +
+                                              coord(x(1) - x(0)) + " c = (y - " + coord(y(0)) + ") / " + coord(y(2) - y(0)) +
+                                              " a = 1 - b - c ```");
 }
 
 } // namespace
