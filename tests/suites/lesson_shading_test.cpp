@@ -269,13 +269,9 @@ TEST(MaterialMouseLesson, TheQuestionsAndTheAmbientLeftWhiteByEnablingFirst)
                                                  std::to_string(unchanged.r) + ": " + fixed(p.global, 1) + " + " + nl + " + " +
                                                  shine + " = " + fixed(p.channelWith(1, 1), 3) + ", " +
                                                  fixed(255 * p.channelWith(1, 1), 1) + " of 255");
-        std::string caption;   // the gallery's caption of the experiment says the same
-        for (const demo::Experiment &e : demo::program("material_mouse").experiments)
-            if (e.name == "enable-first")
-                caption = e.caption;
-        EXPECT_NE(caption.find("the centre " + std::to_string(said.r) + " instead of " + std::to_string(unchanged.r)),
-                  std::string::npos)
-            << "programs.txt's enable-first caption: " << caption;
+        // The gallery's caption of the experiment says the same.
+        EXPECT_CAPTION_SAYS(demo::experimentCaption("material_mouse", "enable-first"),
+                            "the centre " + std::to_string(said.r) + " instead of " + std::to_string(unchanged.r));
         Image img = demo::act(app, "click 1 250 250", start);
         EXPECT_TRUE(demo::colourAt(img, 250, 250, sum(1.0, pressed))) << "the lighting sum, ambient still white";
         EXPECT_TRUE(demo::colourAt(img, 250, 250, saidPressed, demo::kExact)) << "the lesson's figure";
@@ -329,6 +325,8 @@ TEST(MaterialMouseLesson, TheTracedCallsGiveTheMaterialTheLightAndThePressedColo
     EXPECT_LESSON_SAYS("material_mouse", "The starting material: a " + coord(diffuse[0]) + " grey diffuse, a white specular with a shininess of " +
                                              coord(shininess) + ". The ambient is left at GL's " + coord(ambient[0]) + ".");
     EXPECT_LESSON_SAYS("material_mouse", "The sphere keeps the " + coord(diffuse[0]) + " grey that");
+    EXPECT_CAPTION_SAYS(demo::experimentCaption("material_mouse", "no-colour-material"),
+                        "the " + coord(diffuse[0]) + " grey that glMaterialfv gave");
     const std::string version = (const char *)glGetString(GL_VERSION);
     const std::string mesa = version.substr(version.find("Mesa "), 9);   // "Mesa 22.3", where the figures hold
     EXPECT_LESSON_SAYS("material_mouse", "Without the last four lines of `init`, " + mesa + " starts the sphere in the " +
@@ -367,6 +365,10 @@ TEST(MaterialMouseLesson, TheTracedCallsGiveTheMaterialTheLightAndThePressedColo
     for (const Step &st : {Step{1, "After a left press: ("}, Step{3, "Then two middle presses: ("},
                            Step{6, "Then three right presses: ("}})
         EXPECT_LESSON_SAYS("material_mouse", st.phrase + listed(pressed[st.after - 1], 3) + ").");
+    // The gallery's pictures after the same presses, and their captions.
+    EXPECT_CAPTION_SAYS(demo::pictureCaption("material_mouse", "left"), "after a left press: (" + listed(pressed[0], 3) + ")");
+    EXPECT_CAPTION_SAYS(demo::pictureCaption("material_mouse", "middle"), "then two middle presses: (" + listed(pressed[2], 3) + ")");
+    EXPECT_CAPTION_SAYS(demo::pictureCaption("material_mouse", "right"), "then three right presses: (" + listed(pressed[5], 3) + ")");
     EXPECT_LESSON_SAYS("material_mouse", "after one left press: the diffuse colour is (" + listed(pressed[0], 3) + ").");
     const std::vector<double> &last = pressed.back();
     EXPECT_LESSON_SAYS("material_mouse", "so the diffuse colour is red " + coord(last[0]) + ", green " + coord(last[1]) + ", blue " +
@@ -619,10 +621,7 @@ TEST(OrbitLightLesson, ADirectionalLightFromBehindLeavesOnlyTheAmbient)
     EXPECT_EQ(lit, 83);
     EXPECT_LESSON_SAYS("orbit_light", "onto the inside of the ring, up to level " + std::to_string(lit) + " (see \"The maths\")");
     // The caption in programs.txt says the same.
-    for (const demo::Experiment &e : demo::program("orbit_light").experiments)
-        if (e.name == "directional") {
-            EXPECT_NE(e.caption.find("only its ambient, level " + std::to_string(level.r)), std::string::npos) << e.caption;
-        }
+    EXPECT_CAPTION_SAYS(demo::experimentCaption("orbit_light", "directional"), "only its ambient, level " + std::to_string(level.r));
 }
 
 // The torus's brightest level at start and after six presses, worked out from GL's starting
@@ -765,6 +764,9 @@ TEST(OrbitLightLesson, TheTracedCallsGiveTheViewTheTurnAndThePosition)
     const double step = angles[1] - angles[0], spin = angles[presses];
     EXPECT_EQ(spin, presses * step);
     EXPECT_LESSON_SAYS("orbit_light", "Each left press turns the light " + coord(step) + " degrees about the x axis.");
+    for (const demo::Animation &a : demo::program("orbit_light").animations) {
+        EXPECT_CAPTION_SAYS(a.caption, coord(step) + " degrees a press");
+    }
 
     // gluPerspective as GL got it: fovy from m5 = cot(fovy / 2), near and far from m10 and m14.
     std::vector<double> m;
@@ -837,6 +839,8 @@ TEST(OrbitLightLesson, TheTracedCallsGiveTheViewTheTurnAndThePosition)
     EXPECT_LESSON_SAYS("orbit_light", "tell a positional light (w = " + coord(pos[3]) + ") from a directional one (w = " +
                                           coord(dir[3]) + ") by the picture.");
     EXPECT_LESSON_SAYS("orbit_light", "Give the position with w = " + coord(dir[3]) + " instead of " + coord(pos[3]) + ",");
+    EXPECT_CAPTION_SAYS(demo::experimentCaption("orbit_light", "directional"),
+                        "w = " + coord(dir[3]) + " where " + coord(pos[3]) + " was meant");
     EXPECT_LESSON_SAYS("orbit_light", "With w = " + coord(dir[3]) + " the same matrix gives");
     EXPECT_LESSON_SAYS("orbit_light", "in eye coordinates: the view's move of " + coord(tz) + " drops out,");
 }
@@ -1075,6 +1079,7 @@ TEST(ListRowLesson, TheTracedCallsGiveTheViewTheListAndTheLine)
                                        coord(2 * moved) + "). After one expose");
     EXPECT_LESSON_SAYS("list_row", "line, from x = " + coord(2 * moved) + ", is out of view.");
     EXPECT_LESSON_SAYS("list_row", "the row " + coord(moved) + " units on");
+    EXPECT_CAPTION_SAYS(demo::pictureCaption("list_row", "exposed"), "the row " + coord(moved) + " units on");
 }
 
 // ---- shaded_triangle: 500 x 500 shows 0 to 30 both ways.
@@ -1122,6 +1127,7 @@ TEST(ShadedTriangleLesson, TheCentroidIsAThirdOfEachCorner)
     EXPECT_LESSON_SAYS("shaded_triangle", "the program shows " + demo::str(said) + " there");
     EXPECT_LESSON_SAYS("shaded_triangle", "the centroid is " + demo::str(said) + " on Mesa 22.3 and on Mesa 25 alike");
     EXPECT_LESSON_SAYS("shaded_triangle", "grey " + demo::str(said) + " at the centroid");
+    EXPECT_CAPTION_SAYS(demo::pictureCaption("shaded_triangle", "start"), "grey " + demo::str(said) + " at the centroid");
 }
 
 // The frame: the window main asks for, its title, the mapping from the scene to pixels and the
