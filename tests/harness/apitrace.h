@@ -3,7 +3,7 @@
 #ifndef DEMO_APITRACE_H
 #define DEMO_APITRACE_H
 
-#include "driver.h"
+#include "app.h"
 #include "programs.h"
 
 #include <cmath>

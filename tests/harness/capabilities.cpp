@@ -1,4 +1,5 @@
 #include "capabilities.h"
+#include "process.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,8 @@
 #ifndef DEMO_CHECKS_H
 #define DEMO_CHECKS_H
 
+#include "app.h"
 #include "capabilities.h"
-#include "driver.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>

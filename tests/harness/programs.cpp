@@ -1,7 +1,7 @@
 #include "programs.h"
 
 #include "actions.h"
-#include "driver.h"
+#include "app.h"
 
 #include <algorithm>
 #include <cctype>
@@ -164,12 +164,6 @@ std::vector<Program> readTable()
 }
 
 } // namespace
-
-std::string setting(const char *name, const char *otherwise)
-{
-    const char *value = getenv(name);
-    return value && *value ? value : otherwise;
-}
 
 #ifndef DEMO_DEFAULT_SOURCE_DIR
 #define DEMO_DEFAULT_SOURCE_DIR "."

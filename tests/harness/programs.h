@@ -74,10 +74,6 @@ const Program &program(const std::string &name);
 // The names, in table order, for parameterised suites.
 std::vector<std::string> programNames();
 
-// The environment's setting `name` where it is set and not empty, else `otherwise` (the build's
-// own path, compiled in).
-std::string setting(const char *name, const char *otherwise);
-
 // Where the project's sources are (programs.txt, the sources, docs/).
 std::string sourceDir();
 

@@ -20,7 +20,7 @@
 // and the one-line error, or 0. A program that ends before the actions are done is said to have
 // ended, with its status and what it printed (status 1).
 #include "actions.h"
-#include "driver.h"
+#include "app.h"
 #include "programs.h"
 
 #include <climits>

@@ -19,7 +19,7 @@
 // picture; "keys" is a larger single-buffered window that turns to the next colour at each key
 // press; "end" is single-buffered and exits as soon as it has shown its first picture.
 #include "capabilities.h"
-#include "driver.h"
+#include "app.h"
 
 #include <GL/glut.h>
 #include <algorithm>
