@@ -1,5 +1,4 @@
 #include "app.h"
-#include "capabilities.h"
 
 #include <cerrno>
 #include <cstring>
@@ -49,7 +48,7 @@ std::vector<std::string> environmentOf(const Options &o)
 
 App::App(const std::string &name, Options opts)
     : name_(name), title_(opts.title.empty() ? argv0Of(name, opts) : opts.title), exposeChild_(opts.exposeChild),
-      executable_(executableOf(name, opts)), launched_(!opts.launcher.empty()),
+      gl_(opts.gl), executable_(executableOf(name, opts)), launched_(!opts.launcher.empty()),
       process_(opts.launcher.empty() ? executable_ : opts.launcher[0], commandOf(name, opts), environmentOf(opts),
                opts.stdoutPty)
 {
@@ -201,7 +200,7 @@ std::string App::windowTitle() { return findWindow() ? demo::windowTitle(window_
 
 void App::paceInput()
 {
-    if (!glCapabilities().inputs.present && alive())
+    if (gl_.paceInput && alive())
         idle();
 }
 
@@ -215,10 +214,10 @@ void App::move(int x, int y)
 
 void App::button(int button, bool down, int x, int y)
 {
-    move(x, y);
-    if (!window_)
+    if (!findWindow())
         return;
     paceInput();
+    movePointer(window_, x, y);
     sendButton(button, down);
 }
 
@@ -234,11 +233,11 @@ void App::click(int button, int x, int y)
 
 void App::key(char c)
 {
-    Size s = windowSize();
-    if (!window_)
+    if (!findWindow())
         return;
-    move(s.width / 2, s.height / 2);
     paceInput();
+    Size s = demo::windowSize(window_);
+    movePointer(window_, s.width / 2, s.height / 2);
     sendKey(window_, c);
 }
 
@@ -318,14 +317,14 @@ std::string App::errors() { return process_.err(); }
 std::string App::ownErrors()
 {
     const std::string &err = process_.err();
-    if (endMark_ == std::string::npos || alive())
+    if (endMark_ == std::string::npos || alive() || !gl_.endLinesOfTheGL)
         return err;
-    std::string why = endLinesOfTheGL(glCapabilities(), err.substr(endMark_));
+    std::string why = gl_.endLinesOfTheGL(err.substr(endMark_));
     if (why.empty())
         return err;
-    if (!endLaid_) {
+    if (!endLaid_ && gl_.layAtTheGLsDoor) {
         endLaid_ = true;
-        layAtTheGLsDoor(name_ + ": " + why);
+        gl_.layAtTheGLsDoor(name_ + ": " + why);
     }
     return err.substr(0, endMark_);
 }

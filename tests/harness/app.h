@@ -2,8 +2,10 @@
 // (display.h), whether it is idle (idle.h), and the waits built on them.
 // Offers App: launch a program with Options, wait for its window and settled pictures, send it
 // input, read its output and its end. Every wait that can run out says so: it reports the
-// time-out through reportProblem (waits.h) and marks its result. Including this header gives
-// the layers below it too.
+// time-out through reportProblem (waits.h) and marks its result. What the GL in use needs is
+// an option of the launch (Options::gl, which capabilities.h's onThisGL fills from the GL
+// probe's file); the App itself never reads that file. Including this header gives the layers
+// below it too.
 #ifndef DEMO_APP_H
 #define DEMO_APP_H
 
@@ -33,6 +35,19 @@ inline std::string asanBehindAPreload()
     return std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0";
 }
 
+// What the GL in use needs of the App; by default nothing.
+struct GLPolicy {
+    // Input waits until the program is idle, for a GL that may leave input sent while a
+    // program draws unhandled until the next event: what is sent then reaches the program.
+    bool paceInput = false;
+    // Why `written`, what the program wrote to standard error after Esc or a signal, is only
+    // the lines the GL itself writes as a window ends just after drawing; empty where it is not
+    // (and where the function is not set).
+    std::function<std::string(const std::string &written)> endLinesOfTheGL;
+    // Told once, with the program's name and that reason, when ownErrors leaves such lines out.
+    std::function<void(const std::string &line)> layAtTheGLsDoor;
+};
+
 struct Options {
     std::string argv0 = {};  // invocation name; default: the program's name
     std::string title = {};  // the window title to look for; default: the invocation name
@@ -46,6 +61,7 @@ struct Options {
     // Exposes go to the window's first child, where a window system draws GL into a child
     // window of its own (Wine does).
     bool exposeChild = false;
+    GLPolicy gl = {};
 };
 
 class App {
@@ -76,9 +92,9 @@ public:
     Image waitChange(const Image &before, double seconds = 10);
 
     // Input; positions are window coordinates, (0, 0) at the top-left. X buttons: 1 left,
-    // 2 middle, 3 right, 4 and 5 the wheel. Nothing is sent once the window is gone. On a GL
-    // that may leave input sent while a program draws unhandled (capabilities.h), each event
-    // waits until the program is idle; resizes and exposes too.
+    // 2 middle, 3 right, 4 and 5 the wheel. Nothing is sent once the window is gone. With
+    // Options::gl.paceInput each of these (resizes and exposes too) first waits until the
+    // program is idle, once.
     void move(int x, int y);
     void press(int button, int x, int y);
     void release(int button, int x, int y);
@@ -105,10 +121,9 @@ public:
 
     std::string output();     // everything read from standard output so far
     std::string errors();     // everything read from standard error so far
-    // What the program itself wrote to standard error: everything, once it has ended, but for
-    // what came after Esc or a signal where that is only lines the GL writes itself as any
-    // single-buffered window ends just after drawing (the GL probe of this run found them).
-    // Those are laid at the GL's door, once, in one line (capabilities.h).
+    // What the program itself wrote to standard error: everything, but, once it has ended, for
+    // what came after Esc or a signal where Options::gl.endLinesOfTheGL finds that to be only
+    // the GL's own lines; those are then laid at the GL's door, once.
     std::string ownErrors();
     // Waits until pred holds for everything read from standard output so far.
     bool waitOutput(const std::function<bool(const std::string &)> &pred, double seconds = 10);
@@ -121,13 +136,11 @@ private:
     pid_t programPid();   // the program itself, behind a launcher too; -1 while not found
     void timedOut(const std::string &what, double seconds, Image *img = nullptr);
     void markEnd();   // where standard error stood when the program was asked to end
-    // On a GL that may leave input sent while a program draws unhandled until the next event
-    // (the GL probe of this run found it), input waits until the program is idle: what is
-    // sent then reaches it.
-    void paceInput();
+    void paceInput();   // with Options::gl.paceInput, waits until the program is idle
 
     std::string name_, title_;
     bool exposeChild_ = false;
+    GLPolicy gl_;
     std::string executable_;
     bool launched_ = false;
     Process process_;

@@ -44,14 +44,6 @@ inline std::string artifactTag(const std::string &state = "")
     return state.empty() ? tag : tag + "-" + state;
 }
 
-// Options that launch a program of the table under its own window title.
-inline Options launch(const std::string &name, Options opts = Options())
-{
-    if (opts.title.empty())
-        opts.title = program(name).title;
-    return opts;
-}
-
 // Skips the test, saying why, where the GL probe of this run found that this GL cannot show
 // what the program draws (tests/harness/capabilities.h).
 #define SKIP_WHERE_THE_GL_CANNOT_SHOW(name)                                                    \

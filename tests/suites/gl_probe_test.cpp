@@ -83,14 +83,13 @@ TEST(GLFaults, AProgramKeepsWhatItWroteBeforeItsEndAndAnyLineOfItsOwn)
         {"the GL's line before the end and at it", true, false, killed, true},
         {"a line of its own at the end", false, true, killed + "bye\n", false},
     };
-    const demo::GLCapabilities found = demo::glCapabilities();
-    demo::useCapabilities(zinkLike());
     std::vector<std::string> laid;
-    auto before = demo::setGLFaultReporter([&](const std::string &m) { laid.push_back(m); });
     for (const OwnErrorsCase &c : cases) {
         laid.clear();
         std::string say = "echo " + killed.substr(0, killed.size() - 1) + " >&2";
         demo::Options o;
+        o.gl = demo::glPolicy(zinkLike());
+        o.gl.layAtTheGLsDoor = [&](const std::string &m) { laid.push_back(m); };
         o.executable = "/bin/sh";
         o.args = {"-c", (c.early ? say + "; " : "") + "trap '" + say + (c.own ? "; echo bye >&2" : "") +
                             "; exit 0' TERM; echo started; while :; do sleep 0.01; done"};
@@ -108,8 +107,6 @@ TEST(GLFaults, AProgramKeepsWhatItWroteBeforeItsEndAndAnyLineOfItsOwn)
                                "ended just after drawing");
         }
     }
-    demo::setGLFaultReporter(before);
-    demo::useCapabilities(found);
 }
 
 } // namespace

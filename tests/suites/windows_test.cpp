@@ -117,7 +117,7 @@ demo::Options underWine(const demo::Program &p, const Prefix &prefix)
     o.stdoutPty = false;
     o.exposeChild = true;
     o.env = {"WINEPREFIX=" + prefix.path, "WINEDEBUG=-all"};
-    return o;
+    return demo::onThisGL(o);
 }
 
 // As the gallery test compares; a window Win32 would not make as small is scaled to the

@@ -21,6 +21,7 @@
 // ended, with its status and what it printed (status 1).
 #include "actions.h"
 #include "app.h"
+#include "capabilities.h"
 #include "programs.h"
 
 #include <climits>
@@ -113,8 +114,7 @@ int main(int argc, char **argv)
         demo::useDisplay(display);
     }
 
-    demo::Options opts;
-    opts.title = program.title;
+    demo::Options opts = demo::launch(name);
     opts.executable = executable;
     demo::App app(name, opts);
     if (!app.ready()) {
