@@ -60,7 +60,7 @@ demo::Image perform(demo::App &app, const demo::Program &p, const std::string &s
 {
     bool plain = step.find(';') == std::string::npos;
     if (plain && p.stateless && !demo::redrawsOnly(step)) {   // the picture cannot change
-        if (p.prints.empty()) {
+        if (p.prints == demo::Prints::Nothing) {
             demo::perform(app, step);
             return before;
         }

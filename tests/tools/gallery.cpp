@@ -309,12 +309,12 @@ Passes accumulationPasses(const Program &program, std::string *problem)
 
 std::vector<Image> animationFrames(const Program &program, const Animation &a, std::string *problem)
 {
-    if (a.kind == "steps")
+    if (a.kind == Frames::Steps)
         return steppedFrames(program, a, problem);
-    if (a.kind == "drawn")
+    if (a.kind == Frames::Drawn)
         return drawnFrames(program, a, problem);
     Passes p = accumulationPasses(program, problem);
-    if (a.kind == "passes")
+    if (a.kind == Frames::Passes)
         return p.sums;
     // alone: each pass by itself, as the single-buffered window shows it while it is drawn,
     // then the return of their mean that replaces the last.
