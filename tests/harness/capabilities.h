@@ -72,7 +72,8 @@ std::string endLinesOfTheGL(const GLCapabilities &c, const std::string &written)
 // Says in one line that a fault was laid at the GL's door (the test suites add the test's name):
 // on standard output, and in the run's gl-faults.txt.
 void layAtTheGLsDoor(const std::string &line);
-// Sets where the lines go, and returns where they went before.
+// Sets where the lines go (the suites' main, main.cpp, names each after its test), and returns
+// where they went before.
 std::function<void(const std::string &)> setGLFaultReporter(std::function<void(const std::string &)> report);
 // The default reporter's work: the line on standard output and appended to gl-faults.txt.
 void recordGLFault(const std::string &line);
