@@ -6,7 +6,7 @@
 #ifndef DEMO_ACTIONS_H
 #define DEMO_ACTIONS_H
 
-#include "driver.h"
+#include "app.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,8 @@
 #ifndef DEMO_APITRACE_H
 #define DEMO_APITRACE_H
 
-#include "driver.h"
+#include "app.h"
+#include "capabilities.h"
 #include "programs.h"
 
 #include <cmath>
@@ -90,9 +91,7 @@ inline std::vector<Call> traceRun(const std::string &name, const std::function<v
     {
         o.env.push_back(asanBehindAPreload());   // apitrace loads its GL wrapper ahead of everything
         o.launcher = {"apitrace", "trace", "-o", file};
-        if (o.title.empty())
-            o.title = program(name).title;
-        App app(name, o);
+        App app(name, launch(name, o));
         if (!app.shown())
             reportProblem(name + " showed no window under apitrace; standard error: " + app.errors());
         drive(app);

@@ -1,4 +1,5 @@
 #include "capabilities.h"
+#include "process.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,12 +39,6 @@ std::function<void(const std::string &)> &faultReporter()
     return r;
 }
 
-GLCapabilities &current()
-{
-    static GLCapabilities c;
-    return c;
-}
-
 // "cannot test X on RENDERER: REASON (found by the GL probe)"
 std::string cannot(const GLCapabilities &c, const Capability &which, const std::string &what)
 {
@@ -73,7 +68,7 @@ const GLCapabilities &glCapabilities(bool *found)
 {
     static bool read = false;
     static bool there = false;
-    GLCapabilities &c = current();
+    static GLCapabilities c;
     if (!read) {
         read = true;
         std::ifstream in(path());
@@ -102,11 +97,26 @@ const GLCapabilities &glCapabilities(bool *found)
     return c;
 }
 
-void useCapabilities(const GLCapabilities &c)
+GLPolicy glPolicy(const GLCapabilities &c)
 {
-    bool found;
-    glCapabilities(&found);   // read (or not) once, then replaced
-    current() = c;
+    GLPolicy p;
+    p.paceInput = !c.inputs.present;
+    p.endLinesOfTheGL = [c](const std::string &written) { return endLinesOfTheGL(c, written); };
+    p.layAtTheGLsDoor = layAtTheGLsDoor;
+    return p;
+}
+
+Options onThisGL(Options opts)
+{
+    opts.gl = glPolicy(glCapabilities());
+    return opts;
+}
+
+Options launch(const std::string &name, Options opts)
+{
+    if (opts.title.empty())
+        opts.title = program(name).title;
+    return onThisGL(opts);
 }
 
 std::string withoutAddresses(const std::string &line)

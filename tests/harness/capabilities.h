@@ -16,9 +16,14 @@
 // the program's, where the probe's own window wrote the same lines as it ended: each time, in
 // one line on the test's output and in gl-faults.txt beside that file, which the probe starts
 // afresh in each run (./demos test prints it).
+//
+// The GL policy is chosen here, once, where a program is launched: launch (a program of the
+// table) and onThisGL (any other) fill App's Options::gl from the probe's file; the driver
+// below never reads it.
 #ifndef DEMO_CAPABILITIES_H
 #define DEMO_CAPABILITIES_H
 
+#include "app.h"
 #include "programs.h"
 
 #include <functional>
@@ -42,8 +47,16 @@ struct GLCapabilities {
 bool writeCapabilities(const std::string &path, const GLCapabilities &c);
 // What the probe of this run found; `found` is false where no probe has run.
 const GLCapabilities &glCapabilities(bool *found = nullptr);
-// Takes `c` as what the probe found, for the probe's own checks.
-void useCapabilities(const GLCapabilities &c);
+
+// What App must do on a GL with these capabilities: pace input where it may leave input sent
+// while a program draws unhandled, and leave out of a program's own errors the lines its window
+// wrote as it ended, laying them at the GL's door (layAtTheGLsDoor).
+GLPolicy glPolicy(const GLCapabilities &c);
+// `opts` with the GL policy of this run's probe.
+Options onThisGL(Options opts = Options());
+// The options a program of the table is launched with: its window title where `opts` gives
+// none, and the GL policy of this run's probe.
+Options launch(const std::string &name, Options opts = Options());
 
 // The line with every address (0x and hex digits) written 0x*, so that the same message from
 // another run reads the same.
@@ -59,7 +72,8 @@ std::string endLinesOfTheGL(const GLCapabilities &c, const std::string &written)
 // Says in one line that a fault was laid at the GL's door (the test suites add the test's name):
 // on standard output, and in the run's gl-faults.txt.
 void layAtTheGLsDoor(const std::string &line);
-// Sets where the lines go, and returns where they went before.
+// Sets where the lines go (the suites' main, main.cpp, names each after its test), and returns
+// where they went before.
 std::function<void(const std::string &)> setGLFaultReporter(std::function<void(const std::string &)> report);
 // The default reporter's work: the line on standard output and appended to gl-faults.txt.
 void recordGLFault(const std::string &line);

@@ -4,8 +4,8 @@
 #ifndef DEMO_CHECKS_H
 #define DEMO_CHECKS_H
 
+#include "app.h"
 #include "capabilities.h"
-#include "driver.h"
 #include "programs.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +15,6 @@ namespace demo {
 
 // How GoogleTest shows an exit in a failed comparison.
 inline void PrintTo(const Exit &e, std::ostream *os) { *os << e.describe(); }
-
-// In the suites a wait that runs out is a failed assertion of the test that waited.
-inline const bool kTimeoutsFail = (setTimeoutReporter([](const std::string &m) { ADD_FAILURE() << m; }), true);
-
-// A fault laid at the GL's door is named after the test that met it, in full
-// (Patches/Experiment.ShowsItsEffect/blend_order_additive).
-inline const bool kGLFaultsNamed = (setGLFaultReporter([](const std::string &m) {
-                                        const ::testing::TestInfo *t =
-                                            ::testing::UnitTest::GetInstance()->current_test_info();
-                                        recordGLFault(t ? std::string(t->test_suite_name()) + "." + t->name() + ": " + m : m);
-                                    }),
-                                    true);
 
 // The current test's name, for the files its failures write: Suite.Test or, for a case of a
 // table, Suite.Test.case (Storm.ProgramSurvivesRandomInput.list_row), then -STATE.
@@ -44,31 +32,28 @@ inline std::string artifactTag(const std::string &state = "")
     return state.empty() ? tag : tag + "-" + state;
 }
 
-// Options that launch a program of the table under its own window title.
-inline Options launch(const std::string &name, Options opts = Options())
-{
-    if (opts.title.empty())
-        opts.title = program(name).title;
-    return opts;
-}
-
-// Skips the test, saying why, where the GL probe of this run found that this GL cannot show
-// what the program draws (tests/harness/capabilities.h).
+// Declares nothing: one statement that skips the test, saying why, where the GL probe of this
+// run found that this GL cannot show what the program draws (capabilities.h).
 #define SKIP_WHERE_THE_GL_CANNOT_SHOW(name)                                                    \
     do {                                                                                       \
         if (std::string why_ = demo::untestable(demo::program(name)); !why_.empty())           \
             GTEST_SKIP() << why_;                                                              \
     } while (0)
 
-// Skips a test that sends a program input while it still draws for the input before, where
-// the GL may leave such input unhandled until the next event (the GL probe finds out).
+// Declares nothing: one statement that skips a test that sends a program input while it still
+// draws for the input before, where the GL may leave such input unhandled until the next event
+// (the GL probe finds out).
 #define SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING()                                          \
     do {                                                                                       \
         if (std::string why_ = demo::untestableInputs(); !why_.empty())                        \
             GTEST_SKIP() << why_;                                                              \
     } while (0)
 
-// Starts a program of the table and waits for its first settled picture.
+// Declares `demo::App app`: the table's program `name`, launched (launch, capabilities.h) with
+// the Options given, if any. Before it, skips the test where the GL cannot show the program;
+// after it, ends the test with a failed assertion where no settled picture shows in time.
+// Three statements in the test's own scope (the App must outlive them), so no if or else of
+// its own around it.
 #define START(app, name, ...)                                                                  \
     SKIP_WHERE_THE_GL_CANNOT_SHOW(name);                                                       \
     demo::App app(name, demo::launch(name __VA_OPT__(, ) __VA_ARGS__));                        \

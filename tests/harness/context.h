@@ -4,7 +4,7 @@
 #ifndef DEMO_CONTEXT_H
 #define DEMO_CONTEXT_H
 
-#include "driver.h"
+#include "display.h"
 
 #include <GL/glut.h>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Colours and pictures: comparisons, crops and PNG files.
-#include "driver.h"
+#include "image.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -91,17 +91,17 @@ constexpr const char *kMesa25Error = "Mesa: error: ";
 
 } // namespace demo
 
-// A test of lesson figures runs only where they were measured, and says so where it does not;
-// the lessons' form, quotes and links are checked on every GL.
+// Declares nothing: one statement that skips a test of lesson figures where they were not
+// measured, saying so; the lessons' form, quotes and links are checked on every GL.
 #define SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD()                                            \
     do {                                                                                       \
         if (std::string why_ = demo::untestableLessonFigures(); !why_.empty())                 \
             GTEST_SKIP() << why_;                                                              \
     } while (0)
 
-// The lesson NAME says TEXT (compared with its white space folded). A figure that a test
-// measures is named in the lesson through this, so that the page and the program cannot drift
-// apart: change either and the test fails.
+// Declares nothing: one check (an EXPECT) that the lesson NAME says TEXT, compared with its
+// white space folded. A figure that a test measures is named in the lesson through this, so
+// that the page and the program cannot drift apart: change either and the test fails.
 #define EXPECT_LESSON_SAYS(name, text) \
     EXPECT_TRUE(demo::lessonSays(name, text)) \
         << "docs/lessons/" << (name) << ".md does not say \"" << (text) << "\""

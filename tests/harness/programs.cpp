@@ -1,7 +1,7 @@
 #include "programs.h"
 
 #include "actions.h"
-#include "driver.h"
+#include "app.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,10 +15,46 @@ namespace demo {
 
 namespace {
 
-[[noreturn]] void bad(int line, const std::string &why)
+// A line the reader cannot take: readPrograms says which and why.
+struct Refusal {
+    int line;
+    std::string why;
+};
+
+[[noreturn]] void bad(int line, const std::string &why) { throw Refusal{line, why}; }
+
+// The words of an enum's values in programs.txt.
+template <typename E> struct Word {
+    E value;
+    const char *word;
+};
+const Word<Shape> kShapes[] = {{Shape::Centred, "centred"},
+                               {Shape::CentredWhenWider, "centred when wider"},
+                               {Shape::LowerLeft, "lower-left"},
+                               {Shape::Stretched, "stretched"},
+                               {Shape::OwnTests, "own tests"}};
+const Word<Prints> kPrints[] = {{Prints::Hits, "hits"}, {Prints::BoardHits, "board hits"}, {Prints::LineWidths, "line widths"}};
+const Word<Frames> kFrames[] = {{Frames::Steps, "steps"}, {Frames::Drawn, "drawn"}, {Frames::Passes, "passes"}, {Frames::Alone, "alone"}};
+
+template <typename E, size_t N> std::string wordOf(E value, const Word<E> (&words)[N])
 {
-    fprintf(stderr, "programs.txt:%d: %s\n", line, why.c_str());
-    exit(2);
+    for (const Word<E> &w : words)
+        if (w.value == value)
+            return w.word;
+    return "";
+}
+
+// The value that `text` names, the `what` of line `line`; any other word is refused, with the
+// words there are.
+template <typename E, size_t N> E valueOf(int line, const std::string &what, const std::string &text, const Word<E> (&words)[N])
+{
+    std::string known;
+    for (size_t i = 0; i < N; i++) {
+        if (text == words[i].word)
+            return words[i].value;
+        known += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(words[i].word);
+    }
+    bad(line, what + " is " + known + ", not '" + text + "'");
 }
 
 // animation ANIM MS ENDS KIND ... | CAPTION
@@ -27,23 +63,23 @@ Animation readAnimation(int line, const std::string &value)
     Animation a;
     size_t bar = value.find(" | ");
     std::istringstream in(value.substr(0, bar));
-    if (bar == std::string::npos || !(in >> a.name >> a.ms >> a.ends >> a.kind) || a.ms <= 0)
+    std::string kind;
+    if (bar == std::string::npos || !(in >> a.name >> a.ms >> a.ends >> kind) || a.ms <= 0)
         bad(line, "an animation is: animation ANIM MS ENDS KIND ... | CAPTION");
-    if (a.kind == "drawn" && !(in >> a.count && a.count > 0))
+    a.kind = valueOf(line, "the kind of an animation's frames", kind, kFrames);
+    if (a.kind == Frames::Drawn && !(in >> a.count && a.count > 0))
         bad(line, "drawn frames are: drawn N [frames A-B] ACTIONS");
     std::string range;
-    if (a.kind == "drawn" && in >> std::ws && in.peek() == 'f') {   // frames A-B: the ones kept
+    if (a.kind == Frames::Drawn && in >> std::ws && in.peek() == 'f') {   // frames A-B: the ones kept
         char dash = 0;
         if (!(in >> range && range == "frames" && in >> a.first >> dash >> a.last) || dash != '-' || a.first < 1 ||
             a.last < a.first || a.last > a.count)
             bad(line, "the frames kept are: frames A-B, from 1 to N");
     }
-    else if (a.kind != "drawn" && a.kind != "steps" && a.kind != "passes" && a.kind != "alone")
-        bad(line, "an animation's frames are steps, drawn, passes or alone, not '" + a.kind + "'");
     std::getline(in >> std::ws, a.actions);
-    bool ofPasses = a.kind == "passes" || a.kind == "alone";
+    bool ofPasses = a.kind == Frames::Passes || a.kind == Frames::Alone;
     if (ofPasses != a.actions.empty())
-        bad(line, ofPasses ? a.kind + " take no actions" : "these frames need actions");
+        bad(line, ofPasses ? kind + " take no actions" : "these frames need actions");
     a.caption = value.substr(bar + 3);
     return a;
 }
@@ -61,17 +97,12 @@ Edge readEdge(int line, const std::string &value)
     return e;
 }
 
-std::vector<Program> readTable()
+void readTable(std::istream &in, std::vector<Program> &table)
 {
-    std::vector<Program> table;
-    std::string path = sourceDir() + "/programs.txt";
-    std::ifstream in(path);
-    if (!in) {
-        fprintf(stderr, "cannot read %s\n", path.c_str());
-        exit(2);
-    }
     std::string line;
     Size window;   // the window's size after the pictures read so far, from the start size on
+    std::vector<int> begins;   // the line of each program's [name]
+    std::vector<bool> shaped;  // whether it has a shape line
     for (int n = 1; std::getline(in, line); n++) {
         if (line.empty() || line[0] == '#')
             continue;
@@ -80,6 +111,8 @@ std::vector<Program> readTable()
                 bad(n, "a program begins with [name]");
             table.push_back(Program{});
             table.back().name = line.substr(1, line.size() - 2);
+            begins.push_back(n);
+            shaped.push_back(false);
             window = Size{};
             continue;
         }
@@ -90,8 +123,7 @@ std::vector<Program> readTable()
         std::string field = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
         static const std::pair<const char *, std::string Program::*> text[] = {
             {"folder", &Program::folder}, {"title", &Program::title},   {"shows", &Program::shows},
-            {"keys", &Program::keys},     {"prints", &Program::prints}, {"shape", &Program::shape},
-            {"thumbnail", &Program::thumbnail}};
+            {"keys", &Program::keys},     {"thumbnail", &Program::thumbnail}};
         bool known = false;
         for (const auto &[name, member] : text)
             if (field == name) {
@@ -100,7 +132,12 @@ std::vector<Program> readTable()
             }
         if (known)
             continue;
-        if (field == "window") {
+        if (field == "shape") {
+            p.shape = valueOf(n, "a shape", value, kShapes);
+            shaped.back() = true;
+        } else if (field == "prints") {
+            p.prints = valueOf(n, "what a program prints", value, kPrints);
+        } else if (field == "window") {
             std::istringstream in(value);
             std::string rest;
             if (!(in >> p.width >> p.height) || in >> rest || p.width < 1 || p.height < 1)
@@ -152,23 +189,34 @@ std::vector<Program> readTable()
             bad(n, "unknown field '" + field + "'");
         }
     }
-    for (Program &p : table) {
-        if (p.folder.empty() || p.shows.empty() || p.keys.empty() || p.width == 0)
-            bad(0, p.name + " needs a folder, a window line, a shows line and a keys line");
+    for (size_t i = 0; i < table.size(); i++) {
+        Program &p = table[i];
+        if (p.folder.empty() || p.shows.empty() || p.keys.empty() || p.width == 0 || !shaped[i])
+            bad(begins[i], p.name + " needs a folder, a window line, a shows line, a keys line and a shape line");
         if (p.edges.size() > 1)
-            bad(0, p.name + " has more than one edge line");
+            bad(begins[i], p.name + " has more than one edge line");
         if (p.thumbnail.empty() && !p.pictures.empty())
             p.thumbnail = p.pictures.front().state;
     }
-    return table;
 }
 
 } // namespace
 
-std::string setting(const char *name, const char *otherwise)
+std::string word(Shape s) { return wordOf(s, kShapes); }
+
+std::string word(Prints p) { return wordOf(p, kPrints); }
+
+std::string word(Frames f) { return wordOf(f, kFrames); }
+
+std::vector<Program> readPrograms(std::istream &in, std::string *problem)
 {
-    const char *value = getenv(name);
-    return value && *value ? value : otherwise;
+    std::vector<Program> table;
+    try {
+        readTable(in, table);
+    } catch (const Refusal &r) {
+        *problem = "programs.txt:" + std::to_string(r.line) + ": " + r.why;
+    }
+    return table;
 }
 
 #ifndef DEMO_DEFAULT_SOURCE_DIR
@@ -230,7 +278,20 @@ std::string experimentPath(const std::string &program, const std::string &experi
 
 const std::vector<Program> &programs()
 {
-    static const std::vector<Program> table = readTable();
+    static const std::vector<Program> table = [] {
+        std::string path = sourceDir() + "/programs.txt", problem;
+        std::ifstream in(path);
+        if (!in) {
+            fprintf(stderr, "cannot read %s\n", path.c_str());
+            exit(2);
+        }
+        std::vector<Program> read = readPrograms(in, &problem);
+        if (!problem.empty()) {
+            fprintf(stderr, "%s\n", problem.c_str());
+            exit(2);
+        }
+        return read;
+    }();
     return table;
 }
 

@@ -1,12 +1,31 @@
 // The table of programs in programs.txt, as the suites and tools that cover every program read
 // it: names, folders, titles, what each shows and prints, and its gallery pictures.
+// Offers the table read once, each field in a type of its own (a word of a few kinds an enum);
+// a line the reader cannot take is refused with its line number, before any test runs.
 #ifndef DEMO_PROGRAMS_H
 #define DEMO_PROGRAMS_H
 
+#include <istream>
 #include <string>
 #include <vector>
 
 namespace demo {
+
+// How the start picture sits in a wider or taller window ("shape WORDS"): centred, centred
+// when wider (a taller window crops its sides), in the lower-left corner, stretched over the
+// window, or checked by the program's own tests.
+enum class Shape { Centred, CentredWhenWider, LowerLeft, Stretched, OwnTests };
+// What the program writes to standard output ("prints WORDS"): nothing (no prints line), the
+// overlapping rectangles' hit reports ("hits"), the board's ("board hits"), or the GL's line
+// widths ("line widths").
+enum class Prints { Nothing, Hits, BoardHits, LineWidths };
+// The frames of an animation (programs.txt explains each): steps, drawn, passes or alone.
+enum class Frames { Steps, Drawn, Passes, Alone };
+
+// The words programs.txt gives each by.
+std::string word(Shape s);
+std::string word(Prints p);
+std::string word(Frames f);
 
 struct Picture {
     std::string state;    // the file is NAME-STATE.png
@@ -23,7 +42,7 @@ struct Animation {
     std::string name;     // ANIM
     int ms = 0;           // how long each frame is shown
     std::string ends;     // the picture state that its last frame shows
-    std::string kind;     // "steps", "drawn", "passes" or "alone"
+    Frames kind = Frames::Steps;
     int count = 0;        // drawn: how many frames
     int first = 0, last = 0;   // drawn: the frames kept, from 1 (0: all of them)
     std::string actions;  // steps: the actions, one frame after each; drawn: what starts them
@@ -53,10 +72,10 @@ struct Program {
     int width = 0, height = 0;   // the window's size at the start
     int magnify = 1;      // a small window: its gallery pictures also this many times as large
     std::string shows, keys;
-    std::string prints;   // "hits", "board hits", "line widths" or empty
+    Prints prints = Prints::Nothing;
     bool stateless = false;
     bool readsBack = false;   // its drawing reads its own picture back
-    std::string shape;    // "centred", "centred when wider", "lower-left", "stretched", "own tests"
+    Shape shape = Shape::Centred;
     std::string thumbnail;
     std::vector<Picture> pictures;
     std::vector<Animation> animations;
@@ -68,15 +87,16 @@ struct Program {
 // process with a message naming the line.
 const std::vector<Program> &programs();
 
+// The programs of a table in the form of programs.txt; where a line cannot be taken, *problem
+// is set to "programs.txt:LINE: WHY" (a program that lacks a line: the line of its [name]) and
+// what was read before it is returned.
+std::vector<Program> readPrograms(std::istream &table, std::string *problem);
+
 // The named program's entry; an unknown name ends the process with a message.
 const Program &program(const std::string &name);
 
 // The names, in table order, for parameterised suites.
 std::vector<std::string> programNames();
-
-// The environment's setting `name` where it is set and not empty, else `otherwise` (the build's
-// own path, compiled in).
-std::string setting(const char *name, const char *otherwise);
 
 // Where the project's sources are (programs.txt, the sources, docs/).
 std::string sourceDir();

@@ -1,10 +1,12 @@
 // The GL probe of this run: it ran, and on llvmpipe, the GL these tests are made on, it found
 // everything the suite needs, so that nothing is skipped or laid at the GL's door there. And
 // what a program writes as it ends is laid at the GL's door only where it is all lines that the
-// probe's window wrote as it ended, after the program was asked to end.
+// probe's window wrote as it ended, after the program was asked to end. A launch carries this
+// run's GL policy, and a wait that runs out fails the test that waited (the suites' main).
 #include "checks.h"
 
 #include <csignal>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,40 @@ TEST(GLFaults, OnlyWholeLinesThatTheProbeWindowWroteAsItEnded)
     EXPECT_EQ(demo::withoutAddresses("at 0x1f and 0xABC, not 10x2 or 0xg"), "at 0x* and 0x*, not 10x2 or 0xg");
 }
 
+// Every program of the table is launched with what the probe found: pacing where this GL loses
+// input sent while a program draws, and its end lines excused.
+TEST(GLPolicy, ALaunchCarriesWhatTheProbeFound)
+{
+    const demo::GLCapabilities &c = demo::glCapabilities();
+    for (const demo::Program &p : demo::programs()) {
+        demo::Options o = demo::launch(p.name);
+        EXPECT_EQ(o.gl.paceInput, !c.inputs.present) << p.name;
+        ASSERT_TRUE(o.gl.endLinesOfTheGL && o.gl.layAtTheGLsDoor) << p.name;
+        EXPECT_EQ(o.title, p.title) << p.name;
+    }
+    demo::GLCapabilities losesInput = zinkLike();
+    losesInput.inputs = {false, "leaves a key press unhandled"};
+    EXPECT_TRUE(demo::glPolicy(losesInput).paceInput);
+    const demo::GLPolicy zink = demo::glPolicy(zinkLike());
+    EXPECT_FALSE(zink.paceInput);
+    EXPECT_NE(zink.endLinesOfTheGL("MESA: error: zink: swapchain killed 0x55d1b68d8900\n"), "");
+    EXPECT_EQ(zink.endLinesOfTheGL("bye\n"), "");
+    EXPECT_FALSE(demo::Options().gl.paceInput) << "an App launched without a policy paces nothing";
+}
+
+// A program that never sleeps is never idle: the wait for it runs out, and that is a failure of
+// this test, named with the program, what was awaited and for how long.
+TEST(Reporters, AWaitThatRunsOutFailsTheTestThatWaited)
+{
+    demo::Options o;
+    o.executable = "/bin/sh";
+    o.args = {"-c", "while :; do :; done"};
+    demo::App busy("sh", o);
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(busy.idle(0.2)),
+                            "sh: awaited the program waiting for input with nothing left to draw, "
+                            "which did not come in 0.2 s");
+}
+
 struct OwnErrorsCase {
     const char *name;
     bool early, own;   // it writes zink's line before its end too; a line of its own at its end
@@ -83,14 +119,13 @@ TEST(GLFaults, AProgramKeepsWhatItWroteBeforeItsEndAndAnyLineOfItsOwn)
         {"the GL's line before the end and at it", true, false, killed, true},
         {"a line of its own at the end", false, true, killed + "bye\n", false},
     };
-    const demo::GLCapabilities found = demo::glCapabilities();
-    demo::useCapabilities(zinkLike());
     std::vector<std::string> laid;
-    auto before = demo::setGLFaultReporter([&](const std::string &m) { laid.push_back(m); });
     for (const OwnErrorsCase &c : cases) {
         laid.clear();
         std::string say = "echo " + killed.substr(0, killed.size() - 1) + " >&2";
         demo::Options o;
+        o.gl = demo::glPolicy(zinkLike());
+        o.gl.layAtTheGLsDoor = [&](const std::string &m) { laid.push_back(m); };
         o.executable = "/bin/sh";
         o.args = {"-c", (c.early ? say + "; " : "") + "trap '" + say + (c.own ? "; echo bye >&2" : "") +
                             "; exit 0' TERM; echo started; while :; do sleep 0.01; done"};
@@ -108,8 +143,6 @@ TEST(GLFaults, AProgramKeepsWhatItWroteBeforeItsEndAndAnyLineOfItsOwn)
                                "ended just after drawing");
         }
     }
-    demo::setGLFaultReporter(before);
-    demo::useCapabilities(found);
 }
 
 } // namespace

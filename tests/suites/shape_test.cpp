@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
 
 using demo::Image;
 
@@ -72,7 +73,7 @@ TEST_P(Shapes, StartPictureKeepsItsShapeAndTheRestIsEmpty)
     Image square = app.settled();
     // Centred views gain room on both sides; lower-left ones keep their corner, so a taller
     // window adds its room above (the picture is read from the top).
-    bool centred = p.shape != "lower-left";
+    bool centred = p.shape != demo::Shape::LowerLeft;
     int w = c.wide ? grown(square.width, c.ratio, centred) : square.width;
     int h = c.wide ? square.height : grown(square.height, c.ratio, centred);
     int x = c.wide && centred ? (w - square.width) / 2 : 0;
@@ -96,9 +97,10 @@ std::vector<ShapeCase> cases()
     std::vector<ShapeCase> out;
     for (const demo::Program &p : demo::programs())
         for (double ratio : {2.0, 1.37}) {
-            if (p.shape == "centred" || p.shape == "lower-left" || p.shape == "centred when wider")
+            bool centred = p.shape == demo::Shape::Centred, lowerLeft = p.shape == demo::Shape::LowerLeft;
+            if (centred || lowerLeft || p.shape == demo::Shape::CentredWhenWider)
                 out.push_back({p.name, true, ratio});
-            if (p.shape == "centred" || p.shape == "lower-left")
+            if (centred || lowerLeft)
                 out.push_back({p.name, false, ratio});
         }
     return out;
@@ -131,7 +133,7 @@ std::vector<ShapeCase> tallCases()
 {
     std::vector<ShapeCase> out;
     for (const demo::Program &p : demo::programs())
-        if (p.shape == "centred when wider")
+        if (p.shape == demo::Shape::CentredWhenWider)
             for (double ratio : {2.0, 1.37})
                 out.push_back({p.name, false, ratio});
     return out;
@@ -141,14 +143,54 @@ INSTANTIATE_TEST_SUITE_P(Programs, TallCrops, ::testing::ValuesIn(tallCases()),
                          [](const ::testing::TestParamInfo<ShapeCase> &i) { return i.param.id(); });
 
 // Every program says how its picture meets a new window shape, so that none is left out here
-// unnoticed.
-TEST(ShapesTable, EveryProgramHasAKnownShape)
+// unnoticed: the table reader takes the known words of shape, prints and an animation's frames
+// into their values, and refuses any other word, or a program without a shape line, naming the
+// line.
+struct TableCase {
+    const char *what;
+    std::string lines;     // after a program's required lines (its [name] is line 1)
+    std::string problem;   // what the reader says; empty where it takes the table
+};
+
+const std::string kRequired = "[p]\nfolder f\nwindow 10 10\nshows s\nkeys k\n";
+
+TEST(ProgramsTable, TakesEachKnownWordAndRefusesAnyOtherNamingItsLine)
 {
-    for (const demo::Program &p : demo::programs())
-        EXPECT_TRUE(p.shape == "centred" || p.shape == "centred when wider" || p.shape == "lower-left" ||
-                    p.shape == "stretched" || p.shape == "own tests")
-            << "programs.txt: " << p.name << " has shape '" << p.shape
-            << "'; give centred, centred when wider, lower-left, stretched or own tests";
+    const TableCase cases[] = {
+        {"a known table", "shape centred when wider\nprints board hits\nanimation a 100 start drawn 3 click 1 1 1 | c\n", ""},
+        {"an unknown shape", "shape sideways\n",
+         "programs.txt:6: a shape is centred, centred when wider, lower-left, stretched or own tests, not 'sideways'"},
+        {"no shape line", "prints hits\n",
+         "programs.txt:1: p needs a folder, a window line, a shows line, a keys line and a shape line"},
+        {"an unknown report", "shape lower-left\nprints widths\n",
+         "programs.txt:7: what a program prints is hits, board hits or line widths, not 'widths'"},
+        {"an unknown kind of frames", "shape stretched\nanimation a 100 start frames click 1 1 1 | c\n",
+         "programs.txt:7: the kind of an animation's frames is steps, drawn, passes or alone, not 'frames'"},
+    };
+    for (const TableCase &c : cases) {
+        std::istringstream table(kRequired + c.lines);
+        std::string problem;
+        std::vector<demo::Program> read = demo::readPrograms(table, &problem);
+        EXPECT_EQ(problem, c.problem) << c.what;
+        if (c.problem.empty()) {
+            ASSERT_EQ(read.size(), 1u) << c.what;
+            EXPECT_EQ(read[0].shape, demo::Shape::CentredWhenWider);
+            EXPECT_EQ(read[0].prints, demo::Prints::BoardHits);
+            ASSERT_EQ(read[0].animations.size(), 1u);
+            EXPECT_EQ(read[0].animations[0].kind, demo::Frames::Drawn);
+        }
+    }
+    // Each program's value is the one its own line names.
+    const std::string text = demo::readFile(demo::sourceDir() + "/programs.txt");
+    for (const demo::Program &p : demo::programs()) {
+        size_t at = text.find("[" + p.name + "]\n"), end = text.find("\n[", at + 1);
+        std::string entry = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        EXPECT_NE(entry.find("\nshape " + demo::word(p.shape) + "\n"), std::string::npos) << p.name;
+        if (p.prints != demo::Prints::Nothing)
+            EXPECT_NE(entry.find("\nprints " + demo::word(p.prints) + "\n"), std::string::npos) << p.name;
+        else
+            EXPECT_EQ(entry.find("\nprints "), std::string::npos) << p.name;
+    }
 }
 
 } // namespace

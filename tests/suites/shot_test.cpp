@@ -23,7 +23,7 @@ demo::Options shotOptions(const std::vector<std::string> &args, const std::strin
     o.argv0 = "demo_shot";
     o.args = args;
     o.title = title;
-    return o;
+    return demo::onThisGL(o);
 }
 
 // The words as a shell passes them, and the actions they make.
@@ -217,7 +217,7 @@ TEST(Shot, HereLeavesTheWindowOpenUntilEsc)
     opts.launcher = {demo::programPath("demo_shot"), "--here", "--executable"};
     opts.args = {"board_pick", out, "click", "1", "50", "50"};
     opts.title = "board_pick";
-    demo::App shot("board_pick", opts);
+    demo::App shot("board_pick", demo::launch("board_pick", opts));
     ASSERT_TRUE(shot.ready()) << shot.errors();
     ASSERT_TRUE(shot.waitOutput([](const std::string &o) { return o.find("press Esc") != std::string::npos; }))
         << "demo_shot did not hand the window over: " << shot.output() << shot.errors();

@@ -14,20 +14,6 @@ using demo::Image;
 
 namespace {
 
-enum class Report { None, OverlapHits, BoardHits, LineWidths };
-
-// What programs.txt says the program prints.
-Report reportOf(const demo::Program &p)
-{
-    if (p.prints == "hits")
-        return Report::OverlapHits;
-    if (p.prints == "board hits")
-        return Report::BoardHits;
-    if (p.prints == "line widths")
-        return Report::LineWidths;
-    return Report::None;
-}
-
 // Hit reports: "hits = N", then N records of three lines each.
 std::string checkHits(const std::string &out, bool board)
 {
@@ -57,18 +43,19 @@ std::string checkHits(const std::string &out, bool board)
     return "";
 }
 
-std::string checkReport(Report kind, const std::string &out)
+// Whether `out` is well-formed reports of the kind programs.txt says the program prints.
+std::string checkReport(demo::Prints kind, const std::string &out)
 {
     static const std::regex widths(R"(GL_LINE_WIDTH_GRANULARITY value is [0-9]+\.[0-9]\n)"
                                    R"(GL_LINE_WIDTH_RANGE values are [0-9]+\.[0-9] [0-9]+\.[0-9]\n)");
     switch (kind) {
-    case Report::None:
+    case demo::Prints::Nothing:
         return out.empty() ? "" : "printed [" + out + "]";
-    case Report::LineWidths:
+    case demo::Prints::LineWidths:
         return std::regex_match(out, widths) ? "" : "printed [" + out + "]";
-    case Report::OverlapHits:
-    case Report::BoardHits:
-        return checkHits(out, kind == Report::BoardHits);
+    case demo::Prints::Hits:
+    case demo::Prints::BoardHits:
+        return checkHits(out, kind == demo::Prints::BoardHits);
     }
     return "";
 }
@@ -88,8 +75,6 @@ TEST_P(Storm, ProgramSurvivesRandomInput)
         GTEST_SKIP() << why;
     SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();   // a storm sends nothing else
     const demo::Program &c = demo::program(GetParam());
-    ASSERT_TRUE(c.prints.empty() || reportOf(c) != Report::None)
-        << "programs.txt: " << c.name << " prints '" << c.prints << "', which this suite cannot check";
     unsigned seed = seedFor(c.name);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (DEMO_STORM_SEED=" + std::to_string(seed) +
                  " repeats this storm)");
@@ -144,7 +129,7 @@ TEST_P(Storm, ProgramSurvivesRandomInput)
     }
 
     demo::expectCleanEscape(app);
-    EXPECT_EQ(checkReport(reportOf(c), app.output()), "");
+    EXPECT_EQ(checkReport(c.prints, app.output()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Storm, ::testing::ValuesIn(demo::programNames()),
@@ -154,13 +139,13 @@ INSTANTIATE_TEST_SUITE_P(Programs, Storm, ::testing::ValuesIn(demo::programNames
 TEST(StormReports, CheckerRejectsMalformedReports)
 {
     const std::string good = "hits = 1\n number of names for this hit = 2\n  z1 is 1; z2 is 1\n   names are 2 0 \n";
-    EXPECT_EQ(checkReport(Report::BoardHits, good + "hits = 0\n"), "");
-    EXPECT_NE(checkReport(Report::BoardHits, good.substr(0, good.size() - 5)), "");    // cut short
-    EXPECT_NE(checkReport(Report::BoardHits, "hits = 2\n" + good.substr(9)), "");       // record missing
-    EXPECT_NE(checkReport(Report::BoardHits, "hits = 1\n number of names for this hit = 2\n"
+    EXPECT_EQ(checkReport(demo::Prints::BoardHits, good + "hits = 0\n"), "");
+    EXPECT_NE(checkReport(demo::Prints::BoardHits, good.substr(0, good.size() - 5)), "");    // cut short
+    EXPECT_NE(checkReport(demo::Prints::BoardHits, "hits = 2\n" + good.substr(9)), "");       // record missing
+    EXPECT_NE(checkReport(demo::Prints::BoardHits, "hits = 1\n number of names for this hit = 2\n"
                                              "  z1 is 1; z2 is 1\n   names are 3 0 \n"), "");
-    EXPECT_NE(checkReport(Report::OverlapHits, good), "");   // the other program's wording
-    EXPECT_NE(checkReport(Report::None, "x"), "");
+    EXPECT_NE(checkReport(demo::Prints::Hits, good), "");   // the other program's wording
+    EXPECT_NE(checkReport(demo::Prints::Nothing, "x"), "");
 }
 
 } // namespace

@@ -26,6 +26,7 @@ const std::string kWindowsBin = demo::setting("DEMO_WINDOWS_BIN", DEMO_WINDOWS_B
 // Why the Windows builds are not there (their build failed); every test here then skips with it.
 const std::string kNotRun = DEMO_WINDOWS_NOT_RUN;
 
+// Declares nothing: one statement that skips the test where the Windows builds are not there.
 #define SKIP_WHERE_NOT_BUILT()                                                                 \
     do {                                                                                       \
         if (!kNotRun.empty())                                                                  \
@@ -117,7 +118,7 @@ demo::Options underWine(const demo::Program &p, const Prefix &prefix)
     o.stdoutPty = false;
     o.exposeChild = true;
     o.env = {"WINEPREFIX=" + prefix.path, "WINEDEBUG=-all"};
-    return o;
+    return demo::onThisGL(o);
 }
 
 // As the gallery test compares; a window Win32 would not make as small is scaled to the

@@ -3,7 +3,7 @@
 // against a single pass of the same scene, in a 250 x 250 window on a private display, and
 // prints the ratio. Built once per program, with that program's source compiled in.
 #include "accum_buffer.h"
-#include "driver.h"
+#include "display.h"
 #include "scene.h"
 
 #include <GL/glut.h>

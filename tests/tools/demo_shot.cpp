@@ -20,7 +20,8 @@
 // and the one-line error, or 0. A program that ends before the actions are done is said to have
 // ended, with its status and what it printed (status 1).
 #include "actions.h"
-#include "driver.h"
+#include "app.h"
+#include "capabilities.h"
 #include "programs.h"
 
 #include <climits>
@@ -59,7 +60,7 @@ demo::Image perform(demo::App &app, const demo::Program &p, const std::string &s
 {
     bool plain = step.find(';') == std::string::npos;
     if (plain && p.stateless && !demo::redrawsOnly(step)) {   // the picture cannot change
-        if (p.prints.empty()) {
+        if (p.prints == demo::Prints::Nothing) {
             demo::perform(app, step);
             return before;
         }
@@ -113,8 +114,7 @@ int main(int argc, char **argv)
         demo::useDisplay(display);
     }
 
-    demo::Options opts;
-    opts.title = program.title;
+    demo::Options opts = demo::launch(name);
     opts.executable = executable;
     demo::App app(name, opts);
     if (!app.ready()) {

@@ -1,7 +1,7 @@
 #include "diagrams.h"
 
 #include "apitrace.h"
-#include "driver.h"
+#include "app.h"
 #include "programs.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "gallery.h"
 
 #include "actions.h"
+#include "capabilities.h"
 #include "scene.h"
 
 #include <algorithm>
@@ -62,8 +63,7 @@ std::vector<Shot> shoot(const Program &program, Options opts, std::string *probl
         fail("programs.txt gives it no picture lines");
         return shots;
     }
-    if (opts.title.empty())
-        opts.title = program.title;
+    opts = launch(program.name, opts);
     App app(program.name, opts);
     if (!started(app, program.name, problem))
         return shots;
@@ -222,7 +222,7 @@ std::vector<Image> steppedFrames(const Program &program, const Animation &a, std
 {
     std::vector<Image> frames;
     std::string what = program.name + "-" + a.name;
-    App app(program.name, Options{.title = program.title});
+    App app(program.name, launch(program.name));
     if (!started(app, what, problem))
         return frames;
     Image last = app.settled();
@@ -242,7 +242,7 @@ std::vector<Image> drawnFrames(const Program &program, const Animation &a, std::
     std::vector<Image> frames;
     std::string what = program.name + "-" + a.name;
     Tap tap;
-    App app(program.name, tap.options(Options{.title = program.title}));
+    App app(program.name, tap.options(launch(program.name)));
     if (!started(app, what, problem))
         return frames;
     Image before = app.settled();
@@ -282,7 +282,7 @@ Passes accumulationPasses(const Program &program, std::string *problem)
 {
     Passes p;
     Tap tap;
-    App app(program.name, tap.options(Options{.title = program.title, .env = {"DEMO_ACCUM=memory"}}));
+    App app(program.name, tap.options(launch(program.name, Options{.env = {"DEMO_ACCUM=memory"}})));
     if (!started(app, program.name, problem))
         return p;
     if (tap.await("read", JITTER_PASSES)) {
@@ -309,12 +309,12 @@ Passes accumulationPasses(const Program &program, std::string *problem)
 
 std::vector<Image> animationFrames(const Program &program, const Animation &a, std::string *problem)
 {
-    if (a.kind == "steps")
+    if (a.kind == Frames::Steps)
         return steppedFrames(program, a, problem);
-    if (a.kind == "drawn")
+    if (a.kind == Frames::Drawn)
         return drawnFrames(program, a, problem);
     Passes p = accumulationPasses(program, problem);
-    if (a.kind == "passes")
+    if (a.kind == Frames::Passes)
         return p.sums;
     // alone: each pass by itself, as the single-buffered window shows it while it is drawn,
     // then the return of their mean that replaces the last.

@@ -3,7 +3,7 @@
 #ifndef DEMO_GALLERY_H
 #define DEMO_GALLERY_H
 
-#include "driver.h"
+#include "app.h"
 #include "programs.h"
 
 #include <string>

@@ -19,7 +19,7 @@
 // picture; "keys" is a larger single-buffered window that turns to the next colour at each key
 // press; "end" is single-buffered and exits as soon as it has shown its first picture.
 #include "capabilities.h"
-#include "driver.h"
+#include "app.h"
 
 #include <GL/glut.h>
 #include <algorithm>
@@ -117,6 +117,8 @@ int draw(int argc, char **argv, const std::string &mode)
 // ---- the runner
 
 std::string lastProblem;
+// What the probe has found so far: its later windows are run with the GL policy it gives.
+demo::GLCapabilities found;
 
 std::string self()
 {
@@ -130,6 +132,8 @@ demo::Options probe(const char *mode)
     demo::Options o;
     o.executable = self();
     o.args = {"draw", mode};
+    o.gl = demo::glPolicy(found);
+    o.gl.layAtTheGLsDoor = [](const std::string &) {};   // left out of the probe's own checks, silently
     return o;
 }
 
@@ -278,10 +282,7 @@ int main(int argc, char **argv)
         return 2;
     }
     demo::setTimeoutReporter([](const std::string &m) { lastProblem = m; });
-    demo::setGLFaultReporter([](const std::string &) {});   // left out of the probe's own checks, silently
-    demo::GLCapabilities found;
     found.ends = ends(&found.endLines);
-    demo::useCapabilities(found);
     found.readback = readback(&found.renderer);
     found.resizes = resizes();
     found.inputs = inputs();

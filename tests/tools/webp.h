@@ -3,7 +3,7 @@
 #ifndef DEMO_WEBP_H
 #define DEMO_WEBP_H
 
-#include "driver.h"
+#include "image.h"
 
 #include <string>
 #include <vector>
