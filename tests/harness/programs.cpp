@@ -91,7 +91,7 @@ std::vector<Program> readTable()
         static const std::pair<const char *, std::string Program::*> text[] = {
             {"folder", &Program::folder}, {"title", &Program::title},   {"shows", &Program::shows},
             {"keys", &Program::keys},     {"prints", &Program::prints}, {"shape", &Program::shape},
-            {"thumbnail", &Program::thumbnail}};
+            {"thumbnail", &Program::thumbnail}, {"twin", &Program::twin}};
         bool known = false;
         for (const auto &[name, member] : text)
             if (field == name) {

@@ -1,0 +1,242 @@
+// The core-profile twins (core/, the "twin" lines of programs.txt): each twin, driven through
+// its original's gallery pictures, draws what the original draws there, within the allowance
+// named for it below, prints the same reports on the way, writes nothing to standard error
+// (so no GL error: every program runs with MESA_DEBUG=1) and ends on Esc; and it does the same
+// in windows of other shapes.
+#include "checks.h"
+#include "actions.h"
+#include "gallery.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+// How far a twin's pictures may stray from its original's, and why. `levels`: the largest
+// channel difference a pixel may show without counting; `pixels`: how many may count. Where the
+// twin does the same sums in the same order as the GL does for the original, both are 0.
+struct Allowance {
+    int levels;
+    int pixels;
+    const char *why;
+};
+
+const std::map<std::string, Allowance> kAllowance = {
+    // The same corners through the same single-precision matrix, interpolated by the same
+    // rasteriser: the same picture.
+    {"shaded_triangle", {0, 0, "the same sums"}},
+};
+
+// The twin's allowance; a twin without one fails the test that asks, naming it.
+const Allowance *allowanceFor(const std::string &program)
+{
+    auto it = kAllowance.find(program);
+    return it == kAllowance.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> twinned()
+{
+    std::vector<std::string> names;
+    for (const demo::Program &p : demo::programs())
+        if (!p.twin.empty())
+            names.push_back(p.name);
+    return names;
+}
+
+// The program's pictures but those of the GL's own accumulation buffer: the twins accumulate
+// in a floating-point framebuffer object, as the sums in memory do, which the original is
+// compared with here.
+demo::Program withoutAccumBuffer(const demo::Program &p)
+{
+    demo::Program q = p;
+    q.pictures.clear();
+    for (const demo::Picture &pic : p.pictures)
+        if (!pic.accumBuffer)
+            q.pictures.push_back(pic);
+    return q;
+}
+
+// Options that run the original with its sums in memory, or the twin in its place (under the
+// original's name, so that its window has the original's title).
+demo::Options original() { return demo::Options{.env = {"DEMO_ACCUM=memory"}}; }
+demo::Options twinOf(const demo::Program &p) { return demo::Options{.executable = demo::programPath(p.twin)}; }
+
+// A program's pictures and what it printed on the way to each; problems one a line.
+struct Drive {
+    std::vector<demo::Image> pictures;
+    std::vector<std::string> reports;
+    std::string problem;
+};
+
+// Fills the window and waits for the program's redraw over it.
+demo::Image redrawn(demo::App &app)
+{
+    const demo::Rgb fill{1, 2, 3};   // a colour no program draws
+    app.fill(fill, true);
+    return app.waitPicture([&](const demo::Image &img) { return img.count([&](demo::Rgb c) { return c == fill; }) == 0; },
+                           "a redraw over the filled window");
+}
+
+// Drives the program through the pictures, each reached by its actions from the one before.
+// A start picture is the program's second drawing of its start state, after an expose: llvmpipe
+// draws a window's first frame one of two ways from run to run (measured: the original
+// shaded_triangle's first frame is either the twin's or, 5942 pixels a level away, the one
+// that every later redraw of the same state gives), so it is left out of the comparison.
+Drive drive(const demo::Program &p, demo::Options opts)
+{
+    Drive r;
+    demo::App app(p.name, demo::launch(p.name, opts));
+    if (!app.ready()) {
+        r.problem = "showed no picture: " + app.errors();
+        return r;
+    }
+    demo::Image last = app.settled();
+    if (!p.pictures.empty() && p.pictures.front().actions.empty())
+        last = redrawn(app);
+    size_t printed = 0;
+    for (const demo::Picture &pic : p.pictures) {
+        demo::Image img = pic.actions.empty() ? last : demo::act(app, pic.actions, last);
+        if (!img.problem.empty())
+            r.problem += pic.state + ": " + img.problem + "\n";
+        std::string out = app.output();
+        r.reports.push_back(out.substr(printed));
+        printed = out.size();
+        r.pictures.push_back(img);
+        last = img;
+    }
+    app.escape();
+    demo::Exit e = app.waitExit();
+    if (!(e == demo::exitedWith(0)))
+        r.problem += "Esc: " + e.describe() + "\n";
+    r.problem += app.ownErrors();
+    return r;
+}
+
+// The twin's picture against the original's: at most the allowance's pixels differ by more than
+// its levels. The measured difference is printed either way, for the record.
+::testing::AssertionResult withinAllowance(const demo::Image &twin, const demo::Image &orig,
+                                           const Allowance &a, const std::string &what)
+{
+    if (twin.empty() || !twin.problem.empty())
+        return demo::noPicture(twin) << " (the twin's, " << what << ")";
+    if (orig.empty() || !orig.problem.empty())
+        return demo::noPicture(orig) << " (the original's, " << what << ")";
+    if (twin.width != orig.width || twin.height != orig.height)
+        return ::testing::AssertionFailure() << what << ": the twin's picture is " << twin.width << " x "
+                                             << twin.height << ", the original's " << orig.width << " x " << orig.height;
+    int any = 0, counted = 0, largest = 0;
+    for (int y = 0; y < orig.height; y++)
+        for (int x = 0; x < orig.width; x++) {
+            int d = demo::channelDifference(twin.at(x, y), orig.at(x, y));
+            any += d > 0;
+            counted += d > a.levels;
+            largest = std::max(largest, d);
+        }
+    printf("measured: %s: %d pixels differ, by at most %d levels; %d by more than %d\n", what.c_str(), any,
+           largest, counted, a.levels);
+    if (counted <= a.pixels)
+        return ::testing::AssertionSuccess();
+    int n;
+    std::string diff = demo::pictureDifference(twin, orig, 0, 0, a.levels, &n);
+    return ::testing::AssertionFailure() << what << ": " << diff << " (" << a.pixels << " allowed: " << a.why
+                                         << "); pictures saved to " << twin.saveArtifact(demo::artifactTag("twin"))
+                                         << " and " << orig.saveArtifact(demo::artifactTag("original"));
+}
+
+class Twin : public ::testing::TestWithParam<std::string> {};
+
+// Every gallery picture state, reached by the same actions, and the reports printed on the way.
+TEST_P(Twin, DrawsTheOriginalsPicturesAndPrintsItsReports)
+{
+    const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
+    SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();
+    const Allowance *a = allowanceFor(p.name);
+    ASSERT_TRUE(a) << p.twin << " has no allowance in twin_test.cpp";
+    demo::Program states = withoutAccumBuffer(p);
+    Drive orig = drive(states, original());
+    EXPECT_EQ(orig.problem, "") << "the original " << p.name;
+    Drive twin = drive(states, twinOf(p));
+    EXPECT_EQ(twin.problem, "") << "the twin " << p.twin;
+    ASSERT_EQ(twin.pictures.size(), states.pictures.size());
+    ASSERT_EQ(orig.pictures.size(), states.pictures.size());
+    for (size_t i = 0; i < twin.pictures.size(); i++) {
+        std::string what = p.twin + " " + states.pictures[i].state;
+        EXPECT_TRUE(withinAllowance(twin.pictures[i], orig.pictures[i], *a, what));
+        EXPECT_EQ(twin.reports[i], orig.reports[i]) << what << ": the reports differ";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Twin, ::testing::ValuesIn(twinned()),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// The start picture in a window twice as wide and in one 1.37 times as tall (a ratio no pixel
+// grid repeats), reached by a resize after the start, as the original draws it there.
+struct ShapeCase {
+    std::string program;
+    int widthPercent, heightPercent;
+};
+
+void PrintTo(const ShapeCase &c, std::ostream *os) { *os << c.program << "_" << c.widthPercent << "x" << c.heightPercent; }
+
+std::vector<ShapeCase> shapeCases()
+{
+    std::vector<ShapeCase> cases;
+    for (const std::string &name : twinned())
+        for (auto [w, h] : {std::pair{200, 100}, std::pair{100, 137}})
+            cases.push_back({name, w, h});
+    return cases;
+}
+
+class TwinShape : public ::testing::TestWithParam<ShapeCase> {};
+
+demo::Image resized(const std::string &name, demo::Options opts, int w, int h, std::string *errors)
+{
+    demo::App app(name, demo::launch(name, opts));
+    if (!app.ready())
+        return demo::Image();
+    app.resize(w, h);
+    demo::Image img = app.settled();
+    app.escape();
+    demo::Exit e = app.waitExit();
+    if (!(e == demo::exitedWith(0)))
+        *errors += name + ": Esc: " + e.describe() + "\n";
+    *errors += app.ownErrors();
+    return img;
+}
+
+TEST_P(TwinShape, DrawsTheOriginalsPictureInAnotherWindowShape)
+{
+    const ShapeCase &c = GetParam();
+    const demo::Program &p = demo::program(c.program);
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
+    const Allowance *a = allowanceFor(p.name);
+    ASSERT_TRUE(a) << p.twin << " has no allowance in twin_test.cpp";
+    int w = p.width * c.widthPercent / 100, h = p.height * c.heightPercent / 100;
+    std::string errors;
+    demo::Image orig = resized(p.name, original(), w, h, &errors);
+    demo::Image twin = resized(p.name, twinOf(p), w, h, &errors);
+    EXPECT_EQ(errors, "");
+    EXPECT_TRUE(withinAllowance(twin, orig, *a, p.twin + " at " + std::to_string(w) + " x " + std::to_string(h)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TwinShape, ::testing::ValuesIn(shapeCases()),
+                         [](const ::testing::TestParamInfo<ShapeCase> &i) {
+                             return i.param.program + "_" + std::to_string(i.param.widthPercent) + "x" +
+                                    std::to_string(i.param.heightPercent);
+                         });
+
+// Every twin that programs.txt names has an allowance here, and no allowance is left for a
+// program without a twin.
+TEST(TwinTable, EveryTwinHasAnAllowanceAndEveryAllowanceATwin)
+{
+    std::vector<std::string> names = twinned();
+    for (const std::string &name : names)
+        EXPECT_TRUE(allowanceFor(name)) << demo::program(name).twin << " has no allowance in twin_test.cpp";
+    for (const auto &[name, a] : kAllowance)
+        EXPECT_TRUE(std::find(names.begin(), names.end(), name) != names.end())
+            << "twin_test.cpp has an allowance for " << name << ", which has no twin line in programs.txt";
+}
+
+} // namespace
