@@ -26,6 +26,8 @@ const std::map<std::string, Allowance> kAllowance = {
     // The same corners through the same single-precision matrix, interpolated by the same
     // rasteriser: the same picture.
     {"shaded_triangle", {0, 0, "the same sums"}},
+    // The same sphere lit by the same equation, each product and sum in the same order.
+    {"material_mouse", {0, 0, "the same sums"}},
 };
 
 // The twin's allowance; a twin without one fails the test that asks, naming it.
