@@ -28,6 +28,8 @@ const std::map<std::string, Allowance> kAllowance = {
     {"shaded_triangle", {0, 0, "the same sums"}},
     // The same sphere lit by the same equation, each product and sum in the same order.
     {"material_mouse", {0, 0, "the same sums"}},
+    // The same passes, added in a float framebuffer object as the sums in memory add them.
+    {"jitter_ortho", {0, 0, "the same sums"}},
 };
 
 // The twin's allowance; a twin without one fails the test that asks, naming it.
