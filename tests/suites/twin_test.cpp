@@ -30,6 +30,8 @@ const std::map<std::string, Allowance> kAllowance = {
     {"material_mouse", {0, 0, "the same sums"}},
     // The same passes, added in a float framebuffer object as the sums in memory add them.
     {"jitter_ortho", {0, 0, "the same sums"}},
+    // The same triangles and line, the origin moved by the same single-precision translations.
+    {"list_row", {0, 0, "the same sums"}},
 };
 
 // The twin's allowance; a twin without one fails the test that asks, naming it.
