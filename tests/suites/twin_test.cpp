@@ -32,6 +32,8 @@ const std::map<std::string, Allowance> kAllowance = {
     {"jitter_ortho", {0, 0, "the same sums"}},
     // The same triangles and line, the origin moved by the same single-precision translations.
     {"list_row", {0, 0, "the same sums"}},
+    // The light taken into eye coordinates by the same matrix, the torus lit by the same sums.
+    {"orbit_light", {0, 0, "the same sums"}},
 };
 
 // The twin's allowance; a twin without one fails the test that asks, naming it.
