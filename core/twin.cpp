@@ -2,6 +2,7 @@
 // fixed lighting equation and GLUT's shapes.
 #include "twin.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,8 @@ void twinInit(int *argc, char **argv, unsigned int displayMode)
 // ---- Shaders ----
 
 #ifdef __EMSCRIPTEN__
-static const char *versionLines = "#version 300 es\nprecision highp float;\n";
+// The sums read from float textures need high precision samplers too (lowp by default).
+static const char *versionLines = "#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n";
 #else
 static const char *versionLines = "#version 330 core\n";
 #endif
@@ -171,6 +173,26 @@ void MatrixStack::rotate(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     multiply(r);
 }
 
+void MatrixStack::scale(GLfloat x, GLfloat y, GLfloat z)
+{
+    Matrix t = identityMatrix();
+    AT(t, 0, 0) = x;
+    AT(t, 1, 1) = y;
+    AT(t, 2, 2) = z;
+    multiply(t);
+}
+
+// The region's centre moved to the origin and the region scaled to the whole view; each
+// factor computed in double precision and handed over as a float.
+void MatrixStack::pickMatrix(double x, double y, double deltaX, double deltaY, const GLint viewport[4])
+{
+    if (deltaX <= 0 || deltaY <= 0)
+        return;
+    translate((GLfloat)((viewport[2] - 2 * (x - viewport[0])) / deltaX),
+              (GLfloat)((viewport[3] - 2 * (y - viewport[1])) / deltaY), 0.0f);
+    scale((GLfloat)(viewport[2] / deltaX), (GLfloat)(viewport[3] / deltaY), 1.0f);
+}
+
 // The bounds as single-precision numbers, as GL takes them.
 void MatrixStack::ortho(double left, double right, double bottom, double top, double zNear,
                         double zFar)
@@ -290,6 +312,118 @@ void aspectFitOrtho(MatrixStack &projection, int w, int h, double left, double r
 {
     fitBounds(projection, w, h, &left, &right, &bottom, &top);
     projection.ortho(left, right, bottom, top, zNear, zFar);
+}
+
+// ---- Selection ----
+
+static void selectWord(Selection &s, GLuint word)
+{
+    if (s.used < s.size)
+        s.buffer[s.used] = word;
+    else
+        s.overflow = true;
+    s.used++;
+}
+
+// A window depth from 0 to 1 as a hit record's word.
+static GLuint depthWord(GLfloat z)
+{
+    const GLfloat scale = 4294967295.0f;   // 2^32 - 1, as a float (so 2^32)
+    GLfloat w = scale * z;
+    return w >= scale ? 0xffffffffu : (GLuint)w;
+}
+
+// The pending hit, if any, as a record of the name stack as it is now.
+static void writeHit(Selection &s)
+{
+    if (!s.hit)
+        return;
+    selectWord(s, (GLuint)s.names.size());
+    selectWord(s, depthWord(s.minZ));
+    selectWord(s, depthWord(s.maxZ));
+    for (GLuint n : s.names)
+        selectWord(s, n);
+    s.hits++;
+    s.hit = false;
+    s.minZ = 1.0f;
+    s.maxZ = 0.0f;
+}
+
+void selectBegin(Selection &s, GLuint *buffer, size_t size)
+{
+    s = Selection();
+    s.buffer = buffer;
+    s.size = size;
+}
+
+void selectInitNames(Selection &s)
+{
+    writeHit(s);
+    s.names.clear();
+}
+
+void selectPushName(Selection &s, GLuint name)
+{
+    writeHit(s);
+    s.names.push_back(name);
+}
+
+void selectPopName(Selection &s)
+{
+    writeHit(s);
+    if (!s.names.empty())
+        s.names.pop_back();
+}
+
+void selectLoadName(Selection &s, GLuint name)
+{
+    writeHit(s);
+    if (!s.names.empty())
+        s.names.back() = name;
+}
+
+// Clips the polygon, in clip coordinates, to the six planes -w <= x, y, z <= w in turn (a
+// point on a plane is inside); the window depth of each corner left counts towards the hit.
+void selectPolygon(Selection &s, const Matrix &pm, const GLfloat (*corners)[3], int n)
+{
+    std::vector<std::array<GLfloat, 4>> poly;
+    for (int i = 0; i < n; i++) {
+        GLfloat in[4] = {corners[i][0], corners[i][1], corners[i][2], 1.0f}, out[4];
+        transformPoint(pm, in, out);
+        poly.push_back({out[0], out[1], out[2], out[3]});
+    }
+    for (int plane = 0; plane < 6 && !poly.empty(); plane++) {
+        int axis = plane / 2;
+        GLfloat sign = plane % 2 ? -1.0f : 1.0f;
+        auto distance = [&](const std::array<GLfloat, 4> &p) { return p[3] + sign * p[axis]; };
+        std::vector<std::array<GLfloat, 4>> kept;
+        for (size_t i = 0; i < poly.size(); i++) {
+            const auto &a = poly[i], &b = poly[(i + 1) % poly.size()];
+            GLfloat da = distance(a), db = distance(b);
+            if (da >= 0.0f)
+                kept.push_back(a);
+            if ((da >= 0.0f) != (db >= 0.0f)) {
+                GLfloat t = da / (da - db);
+                std::array<GLfloat, 4> c;
+                for (int k = 0; k < 4; k++)
+                    c[k] = a[k] + t * (b[k] - a[k]);
+                kept.push_back(c);
+            }
+        }
+        poly = kept;
+    }
+    for (const auto &p : poly) {
+        GLfloat z = p[2] / p[3] * 0.5f + 0.5f;   // the depth range 0 to 1
+        s.hit = true;
+        s.minZ = z < s.minZ ? z : s.minZ;
+        s.maxZ = z > s.maxZ ? z : s.maxZ;
+    }
+}
+
+GLint selectEnd(Selection &s)
+{
+    writeHit(s);
+    return s.overflow ? -1 : s.hits;
 }
 
 // ---- The fixed lighting equation ----

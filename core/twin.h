@@ -54,11 +54,14 @@ struct MatrixStack {
     void multiply(const Matrix &b);
     void translate(GLfloat x, GLfloat y, GLfloat z);
     void rotate(GLfloat angle, GLfloat x, GLfloat y, GLfloat z);   // degrees, about (x, y, z)
+    void scale(GLfloat x, GLfloat y, GLfloat z);
     void ortho(double left, double right, double bottom, double top, double zNear, double zFar);
     void frustum(double left, double right, double bottom, double top, double zNear, double zFar);
     void perspective(double fovy, double aspect, double zNear, double zFar);   // as GLU's
     void lookAt(double eyeX, double eyeY, double eyeZ, double centreX, double centreY,
                 double centreZ, double upX, double upY, double upZ);          // as GLU's
+    // As GLU's: the deltaX x deltaY pixels centred on window point (x, y) made the whole view.
+    void pickMatrix(double x, double y, double deltaX, double deltaY, const GLint viewport[4]);
 };
 
 // The aspect-fit projections of common/demo_frame.h: the viewport set to the whole window, the
@@ -67,6 +70,33 @@ void aspectFitOrtho2D(MatrixStack &projection, int w, int h, double left, double
                       double bottom, double top);
 void aspectFitOrtho(MatrixStack &projection, int w, int h, double left, double right,
                     double bottom, double top, double zNear, double zFar);
+
+// Selection mode on the CPU, as GL 1.1 keeps it: a name stack, and a hit record written to the
+// buffer whenever the stack changes (and at the end) after a polygon drawn since the last
+// change reached the view volume. A record is the number of names, the least and the greatest
+// window depth of what reached the volume (scaled to 0 .. 2^32 - 1), then the names, bottom
+// first. The buffer is a GLuint array of `size` words, as glSelectBuffer takes it.
+struct Selection {
+    GLuint *buffer = nullptr;
+    size_t size = 0, used = 0;
+    bool overflow = false;
+    GLint hits = 0;
+    std::vector<GLuint> names;
+    bool hit = false;
+    GLfloat minZ = 1.0f, maxZ = 0.0f;
+};
+
+// glSelectBuffer, glRenderMode(GL_SELECT) and glInitNames.
+void selectBegin(Selection &s, GLuint *buffer, size_t size);
+void selectInitNames(Selection &s);
+void selectPushName(Selection &s, GLuint name);
+void selectPopName(Selection &s);
+void selectLoadName(Selection &s, GLuint name);
+// A polygon (its corners in order, object coordinates) drawn through the matrix in selection
+// mode: clipped to the view volume, a hit where anything of it is left.
+void selectPolygon(Selection &s, const Matrix &projectionModelview, const GLfloat (*corners)[3], int n);
+// glRenderMode(GL_RENDER): the number of hit records, or -1 where the buffer overflowed.
+GLint selectEnd(Selection &s);
 
 // One light and one material of the fixed pipeline, with GL's initial values; the light's
 // position is in eye coordinates, as glLightfv leaves it (eyePosition below).

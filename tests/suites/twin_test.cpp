@@ -34,6 +34,8 @@ const std::map<std::string, Allowance> kAllowance = {
     {"list_row", {0, 0, "the same sums"}},
     // The light taken into eye coordinates by the same matrix, the torus lit by the same sums.
     {"orbit_light", {0, 0, "the same sums"}},
+    // The same squares; selection is the CPU's, its reports compared on their own below.
+    {"board_pick", {0, 0, "the same sums"}},
 };
 
 // The twin's allowance; a twin without one fails the test that asks, naming it.
@@ -234,6 +236,74 @@ INSTANTIATE_TEST_SUITE_P(Programs, TwinShape, ::testing::ValuesIn(shapeCases()),
                              return i.param.program + "_" + std::to_string(i.param.widthPercent) + "x" +
                                     std::to_string(i.param.heightPercent);
                          });
+
+// The twins of the programs that pick: presses all over the window, a grid of 7 x 7 points
+// from edge to edge and every pixel of the diagonal from the top-left corner (so at every
+// distance from each border of the board's squares and of the rectangles, where a pick region
+// a pixel too small or too large, or moved by one, names other squares), print the original's
+// hit reports, and leave its picture.
+std::vector<std::string> picking()
+{
+    std::vector<std::string> names;
+    for (const std::string &name : twinned())
+        if (demo::program(name).prints.find("hits") != std::string::npos)
+            names.push_back(name);
+    return names;
+}
+
+// The report and the last picture of a program given the presses.
+Drive pressed(const demo::Program &p, demo::Options opts)
+{
+    Drive r;
+    demo::App app(p.name, demo::launch(p.name, opts));
+    if (!app.ready()) {
+        r.problem = "showed no picture: " + app.errors();
+        return r;
+    }
+    demo::Image last = app.settled();
+    std::vector<demo::Point> points;
+    const int steps = 6;
+    for (int i = 0; i <= steps; i++)
+        for (int j = 0; j <= steps; j++)
+            points.push_back({std::min(p.width * i / steps, p.width - 1), std::min(p.height * j / steps, p.height - 1)});
+    for (int k = 0; k < std::min(p.width, p.height); k++)
+        points.push_back({k, k});
+    for (demo::Point at : points) {
+        std::string press = "click 1 " + std::to_string(at.x) + " " + std::to_string(at.y) + "; prints";
+        last = demo::act(app, press, last);
+        if (!last.problem.empty())
+            r.problem += press + ": " + last.problem + "\n";
+    }
+    r.reports.push_back(app.output());
+    r.pictures.push_back(last);
+    app.escape();
+    demo::Exit e = app.waitExit();
+    if (!(e == demo::exitedWith(0)))
+        r.problem += "Esc: " + e.describe() + "\n";
+    r.problem += app.ownErrors();
+    return r;
+}
+
+class TwinPicks : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TwinPicks, PrintsTheOriginalsHitReportsForPressesAllOverTheWindow)
+{
+    const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
+    SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();
+    Drive orig = pressed(p, original());
+    EXPECT_EQ(orig.problem, "") << "the original " << p.name;
+    Drive twin = pressed(p, twinOf(p));
+    EXPECT_EQ(twin.problem, "") << "the twin " << p.twin;
+    ASSERT_EQ(orig.reports.size(), 1u);
+    ASSERT_EQ(twin.reports.size(), 1u);
+    EXPECT_NE(orig.reports[0].find("names"), std::string::npos) << "no press hit anything: " << orig.reports[0];
+    EXPECT_EQ(twin.reports[0], orig.reports[0]);
+    EXPECT_TRUE(demo::samePicture(twin.pictures[0], orig.pictures[0], demo::kExact)) << "after the presses";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TwinPicks, ::testing::ValuesIn(picking()),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 // Every twin that programs.txt names has an allowance here, and no allowance is left for a
 // program without a twin.
