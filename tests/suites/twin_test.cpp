@@ -34,8 +34,9 @@ const std::map<std::string, Allowance> kAllowance = {
     {"list_row", {0, 0, "the same sums"}},
     // The light taken into eye coordinates by the same matrix, the torus lit by the same sums.
     {"orbit_light", {0, 0, "the same sums"}},
-    // The same squares; selection is the CPU's, its reports compared on their own below.
+    // The same squares and rectangles; selection is the CPU's, its reports compared below.
     {"board_pick", {0, 0, "the same sums"}},
+    {"overlap_pick", {0, 0, "the same sums"}},
 };
 
 // The twin's allowance; a twin without one fails the test that asks, naming it.
