@@ -37,6 +37,8 @@ const std::map<std::string, Allowance> kAllowance = {
     // The same squares and rectangles; selection is the CPU's, its reports compared below.
     {"board_pick", {0, 0, "the same sums"}},
     {"overlap_pick", {0, 0, "the same sums"}},
+    // The same triangles, blended by the same blending.
+    {"blend_order", {0, 0, "the same sums"}},
 };
 
 // The twin's allowance; a twin without one fails the test that asks, naming it.
