@@ -37,6 +37,8 @@ const std::map<std::string, Allowance> kAllowance = {
     // The same squares and rectangles; selection is the CPU's, its reports compared below.
     {"board_pick", {0, 0, "the same sums"}},
     {"overlap_pick", {0, 0, "the same sums"}},
+    // The same sphere and cube, lit and blended by the same sums, in every frame of the run.
+    {"masked_blend", {0, 0, "the same sums"}},
     // The same triangles, blended by the same blending.
     {"blend_order", {0, 0, "the same sums"}},
 };
@@ -239,6 +241,49 @@ INSTANTIATE_TEST_SUITE_P(Programs, TwinShape, ::testing::ValuesIn(shapeCases()),
                              return i.param.program + "_" + std::to_string(i.param.widthPercent) + "x" +
                                     std::to_string(i.param.heightPercent);
                          });
+
+// The animations whose frames are the ones the program swaps to the screen (masked_blend's
+// run): every frame the twin draws after the same input is the original's frame, within the
+// allowance, and the twin draws as many.
+std::vector<std::string> drawingAnimations()
+{
+    std::vector<std::string> names;
+    for (const std::string &name : twinned())
+        for (const demo::Animation &a : demo::program(name).animations)
+            if (a.kind == "drawn")
+                names.push_back(name);
+    return names;
+}
+
+class TwinAnimation : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TwinAnimation, DrawsTheOriginalsFrames)
+{
+    const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
+    const Allowance *a = allowanceFor(p.name);
+    ASSERT_TRUE(a) << p.twin << " has no allowance in twin_test.cpp";
+    demo::Program twin = p;   // the twin under its own name, so run from its own file
+    twin.name = p.twin;
+    for (demo::Animation anim : p.animations) {
+        if (anim.kind != "drawn")
+            continue;
+        anim.first = anim.last = 0;   // every frame, not only those the gallery keeps
+        std::string problem;
+        std::vector<demo::Image> orig = demo::animationFrames(p, anim, &problem);
+        EXPECT_EQ(problem, "") << "the original " << p.name;
+        problem.clear();
+        std::vector<demo::Image> frames = demo::animationFrames(twin, anim, &problem);
+        EXPECT_EQ(problem, "") << "the twin " << p.twin;
+        ASSERT_EQ(frames.size(), orig.size()) << anim.name;
+        for (size_t i = 0; i < frames.size(); i++)
+            EXPECT_TRUE(withinAllowance(frames[i], orig[i], *a,
+                                        p.twin + " " + anim.name + " frame " + std::to_string(i + 1)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TwinAnimation, ::testing::ValuesIn(drawingAnimations()),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 // The twins of the programs that pick: presses all over the window, a grid of 7 x 7 points
 // from edge to edge and every pixel of the diagonal from the top-left corner (so at every
