@@ -28,8 +28,10 @@ const std::map<std::string, Allowance> kAllowance = {
     {"shaded_triangle", {0, 0, "the same sums"}},
     // The same sphere lit by the same equation, each product and sum in the same order.
     {"material_mouse", {0, 0, "the same sums"}},
-    // The same passes, added in a float framebuffer object as the sums in memory add them.
+    // The same passes, added in a float framebuffer object as the sums in memory add them;
+    // jitter_persp's frustum built by the same single-precision sums.
     {"jitter_ortho", {0, 0, "the same sums"}},
+    {"jitter_persp", {0, 0, "the same sums"}},
     // The same triangles and line, the origin moved by the same single-precision translations.
     {"list_row", {0, 0, "the same sums"}},
     // The light taken into eye coordinates by the same matrix, the torus lit by the same sums.
