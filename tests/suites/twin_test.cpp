@@ -14,11 +14,14 @@
 namespace {
 
 // How far a twin's pictures may stray from its original's, and why. `levels`: the largest
-// channel difference a pixel may show without counting; `pixels`: how many may count. Where the
-// twin does the same sums in the same order as the GL does for the original, both are 0.
+// channel difference a pixel may show without counting; `per10000`: how many pixels in 10000
+// of the picture may count. A pixel that counts must also be an edge mixture: each channel
+// within the range it takes in the pixel's 3 x 3 neighbourhood in the original's picture (as
+// the gallery comparison has it). Where the twin does the same sums in the same order as the
+// GL does for the original, both numbers are 0.
 struct Allowance {
     int levels;
-    int pixels;
+    int per10000;
     const char *why;
 };
 
@@ -41,6 +44,12 @@ const std::map<std::string, Allowance> kAllowance = {
     {"overlap_pick", {0, 0, "the same sums"}},
     // The same sphere and cube, lit and blended by the same sums, in every frame of the run.
     {"masked_blend", {0, 0, "the same sums"}},
+    // Polygon smoothing, which llvmpipe does not do for the original, is four samples a pixel
+    // for the twin: its edges, the outline's and where faces meet, are mixtures where the
+    // original's are stairs. Measured: 247 of the 40000 pixels at start (62 in 10000), 248 at
+    // 400 x 200 (31), 333 at 200 x 274 (61), by up to 128 levels, every one within its
+    // neighbourhood; the depth-tested mode, with no smoothing, is the same picture.
+    {"smooth_cube", {0, 80, "the twin's edges are multisampled, the original's not smoothed"}},
     // The same triangles, blended by the same blending.
     {"blend_order", {0, 0, "the same sums"}},
 };
@@ -150,14 +159,19 @@ Drive drive(const demo::Program &p, demo::Options opts)
             counted += d > a.levels;
             largest = std::max(largest, d);
         }
-    printf("measured: %s: %d pixels differ, by at most %d levels; %d by more than %d\n", what.c_str(), any,
-           largest, counted, a.levels);
-    if (counted <= a.pixels)
+    demo::Point first;
+    int outside = demo::outsideNeighbourhoods(twin, orig, demo::kTolerance, &first);
+    printf("measured: %s: %d pixels differ, by at most %d levels; %d by more than %d; %d outside their neighbourhood\n",
+           what.c_str(), any, largest, counted, a.levels, outside);
+    int allowed = (int)((long)orig.width * orig.height * a.per10000 / 10000);
+    if (counted <= allowed && outside == 0)
         return ::testing::AssertionSuccess();
     int n;
     std::string diff = demo::pictureDifference(twin, orig, 0, 0, a.levels, &n);
-    return ::testing::AssertionFailure() << what << ": " << diff << " (" << a.pixels << " allowed: " << a.why
-                                         << "); pictures saved to " << twin.saveArtifact(demo::artifactTag("twin"))
+    std::string edges = outside == 0 ? "" : "; " + std::to_string(outside) + " are no edge mixture, the first at (" +
+                                                std::to_string(first.x) + ", " + std::to_string(first.y) + ")";
+    return ::testing::AssertionFailure() << what << ": " << diff << " (" << allowed << " allowed: " << a.why << ")"
+                                         << edges << "; pictures saved to " << twin.saveArtifact(demo::artifactTag("twin"))
                                          << " and " << orig.saveArtifact(demo::artifactTag("original"));
 }
 
