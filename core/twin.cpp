@@ -66,6 +66,17 @@ GLuint twinProgram(const char *vertexShader, const char *fragmentShader, const c
     return program;
 }
 
+void smoothLineWidths(GLfloat *granularity, GLfloat range[2])
+{
+#ifdef GL_SMOOTH_LINE_WIDTH_RANGE
+    glGetFloatv(GL_SMOOTH_LINE_WIDTH_GRANULARITY, granularity);
+    glGetFloatv(GL_SMOOTH_LINE_WIDTH_RANGE, range);
+#else
+    *granularity = 0.0f;
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
+#endif
+}
+
 // ---- Matrices ----
 
 // Element (row, col) of a matrix kept column by column.

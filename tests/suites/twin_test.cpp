@@ -50,6 +50,11 @@ const std::map<std::string, Allowance> kAllowance = {
     // 400 x 200 (31), 333 at 200 x 274 (61), by up to 128 levels, every one within its
     // neighbourhood; the depth-tested mode, with no smoothing, is the same picture.
     {"smooth_cube", {0, 80, "the twin's edges are multisampled, the original's not smoothed"}},
+    // A smoothed line's coverage is the twin's own sum, from each fragment's distance to the
+    // line, where llvmpipe computes its own for the original: they agree but for the rounding
+    // of an edge pixel here and there. Measured: the start and plain pictures the same, 1 pixel
+    // a level apart after turning, 2 at 400 x 200 and at 200 x 274.
+    {"smooth_lines", {1, 0, "the smoothed lines' coverage is the twin's sum, not the GL's"}},
     // The same triangles, blended by the same blending.
     {"blend_order", {0, 0, "the same sums"}},
 };
