@@ -207,6 +207,26 @@ TEST_P(Twin, DrawsTheOriginalsPicturesAndPrintsItsReports)
 INSTANTIATE_TEST_SUITE_P(Programs, Twin, ::testing::ValuesIn(twinned()),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
+// The twins' GLSL is written once for desktop GL and OpenGL ES 3.0: compiled as ES 3.00 (the
+// twin's DEMO_GLSL=es, which this GL's ARB_ES3_compatibility takes), it draws every picture
+// state exactly as compiled as GLSL 3.30.
+TEST_P(Twin, ShadersCompiledAsOpenGLESDrawTheSamePictures)
+{
+    const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
+    SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();
+    demo::Program states = withoutAccumBuffer(p);
+    demo::Options es = twinOf(p);
+    es.env.push_back("DEMO_GLSL=es");
+    Drive desktop = drive(states, twinOf(p));
+    EXPECT_EQ(desktop.problem, "") << "the twin " << p.twin;
+    Drive asEs = drive(states, es);
+    EXPECT_EQ(asEs.problem, "") << "the twin " << p.twin << " with DEMO_GLSL=es";
+    ASSERT_EQ(asEs.pictures.size(), desktop.pictures.size());
+    for (size_t i = 0; i < asEs.pictures.size(); i++)
+        EXPECT_TRUE(demo::samePicture(asEs.pictures[i], desktop.pictures[i], demo::kExact)) << states.pictures[i].state;
+}
+
 // The start picture in a window twice as wide and in one 1.37 times as tall (a ratio no pixel
 // grid repeats), reached by a resize after the start, as the original draws it there.
 struct ShapeCase {
