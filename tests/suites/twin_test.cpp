@@ -2,7 +2,8 @@
 // its original's gallery pictures, draws what the original draws there, within the allowance
 // named for it below, prints the same reports on the way, writes nothing to standard error
 // (so no GL error: every program runs with MESA_DEBUG=1) and ends on Esc; and it does the same
-// in windows of other shapes.
+// in windows of other shapes, in every frame of a drawn animation, for presses all over a
+// picking program's window, and with its shaders compiled as OpenGL ES 3.00.
 #include "checks.h"
 #include "actions.h"
 #include "gallery.h"
