@@ -114,8 +114,10 @@ Options onThisGL(Options opts)
 
 Options launch(const std::string &name, Options opts)
 {
-    if (opts.title.empty())
-        opts.title = program(name).title;
+    // A program of the table, or its core-profile twin, whose window has the same title.
+    for (const Program &p : programs())
+        if (opts.title.empty() && (p.name == name || p.twin == name))
+            opts.title = p.title;
     return onThisGL(opts);
 }
 

@@ -54,8 +54,8 @@ const GLCapabilities &glCapabilities(bool *found = nullptr);
 GLPolicy glPolicy(const GLCapabilities &c);
 // `opts` with the GL policy of this run's probe.
 Options onThisGL(Options opts = Options());
-// The options a program of the table is launched with: its window title where `opts` gives
-// none, and the GL policy of this run's probe.
+// The options a program of the table, or its twin, is launched with: its window title where
+// `opts` gives none, and the GL policy of this run's probe.
 Options launch(const std::string &name, Options opts = Options());
 
 // The line with every address (0x and hex digits) written 0x*, so that the same message from

@@ -123,7 +123,7 @@ void readTable(std::istream &in, std::vector<Program> &table)
         std::string field = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
         static const std::pair<const char *, std::string Program::*> text[] = {
             {"folder", &Program::folder}, {"title", &Program::title},   {"shows", &Program::shows},
-            {"keys", &Program::keys},     {"thumbnail", &Program::thumbnail}};
+            {"keys", &Program::keys},     {"thumbnail", &Program::thumbnail}, {"twin", &Program::twin}};
         bool known = false;
         for (const auto &[name, member] : text)
             if (field == name) {

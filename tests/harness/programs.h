@@ -77,6 +77,7 @@ struct Program {
     bool readsBack = false;   // its drawing reads its own picture back
     Shape shape = Shape::Centred;
     std::string thumbnail;
+    std::string twin;     // its core-profile twin (core/TWIN.cpp); empty where it has none
     std::vector<Picture> pictures;
     std::vector<Animation> animations;
     std::vector<Edge> edges;   // at most one

@@ -508,16 +508,16 @@ TEST(Captions, SayHowTheirPicturesAreMade)
             if (a.caption.find(" s each") != std::string::npos) {
                 EXPECT_CAPTION_SAYS(a.caption, demo::fixed(a.ms / 1000.0, 1) + " s each");
             }
-            if (a.kind == "drawn" && a.first > 0) {
+            if (a.kind == demo::Frames::Drawn && a.first > 0) {
                 EXPECT_CAPTION_SAYS(a.caption, "frames " + std::to_string(a.first) + " to " + std::to_string(a.last) +
                                                    " of the " + std::to_string(a.count));
             }
             const std::string last = std::to_string(JITTER_PASSES - 1);
-            if (a.kind == "passes") {
+            if (a.kind == demo::Frames::Passes) {
                 EXPECT_CAPTION_SAYS(a.caption, "after passes 0, 1 ... " + last);
                 EXPECT_CAPTION_SAYS(a.caption, "each pass added at 1/" + std::to_string(JITTER_PASSES));
             }
-            if (a.kind == "alone") {
+            if (a.kind == demo::Frames::Alone) {
                 EXPECT_CAPTION_SAYS(a.caption, "passes 0 to " + last + " one by one");
             }
         }
