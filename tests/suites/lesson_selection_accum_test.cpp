@@ -185,6 +185,14 @@ TEST_P(LessonReport, QuotedReportIsTheProgramsOutput)
     ASSERT_TRUE(app.waitOutput(wholeReport)) << "no whole report; output: " << app.output();
     EXPECT_LESSON_SAYS(c.program, folded(app.output()));
     EXPECT_LESSON_SAYS(c.program, c.phrase);
+    // Each line of names ends with a space, which the page's reports leave out and say so.
+    std::istringstream lines(app.output());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("name is") != std::string::npos || line.find("names are") != std::string::npos) {
+            EXPECT_EQ(line.back(), ' ') << line;
+            EXPECT_LESSON_SAYS(c.program, "The program ends each line of names with a space, which the reports here leave out.");
+        }
+    }
     if (c.commandShown) {
         EXPECT_LESSON_SAYS(c.program, (c.experiment.empty() ? "./demos run " + std::string(c.program)
                                                             : "./demos try " + std::string(c.program) + " " + c.experiment) +
