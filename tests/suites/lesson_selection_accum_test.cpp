@@ -37,6 +37,10 @@ namespace ortho {
 #include "context.h"
 #include "lessons.h"
 #include "apitrace.h"
+#include "../tools/gallery.h"
+
+#include <climits>
+#include <limits>
 
 using demo::App;
 using demo::Call;
@@ -56,6 +60,82 @@ std::string printedDepth(GLuint word)
     return s;
 }
 
+// A number as the lessons write it: at most six significant digits, no trailing zeros.
+std::string g(double v)
+{
+    char s[32];
+    snprintf(s, sizeof s, "%g", v == 0 ? 0.0 : v);
+    return s;
+}
+
+// "(x, y)", the way the lessons write a press, a pixel or a point.
+std::string said(double x, double y) { return "(" + g(x) + ", " + g(y) + ")"; }
+
+// The GL's release as the lessons name it, "Mesa 22.3", from GL_VERSION in the test's window.
+std::string mesaRelease()
+{
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH, 250, 250);
+    std::string v = (const char *)glGetString(GL_VERSION);
+    size_t at = v.find("Mesa ");
+    if (at == std::string::npos)
+        return v;
+    size_t dot = v.find('.', at);
+    return v.substr(at, v.find_first_not_of("0123456789", dot + 1) - at);
+}
+
+// The Debian release of this machine, "12", from /etc/debian_version; empty elsewhere.
+std::string debianRelease()
+{
+    std::string v = demo::readFile("/etc/debian_version");
+    return v.substr(0, v.find_first_not_of("0123456789"));
+}
+
+// The bits of a colour channel in the test's window, and its top level, 255 for 8 bits.
+int channelBits()
+{
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH, 250, 250);
+    GLint bits = 0;
+    glGetIntegerv(GL_RED_BITS, &bits);
+    return bits;
+}
+int topLevel() { return (1 << channelBits()) - 1; }
+
+// The caption of a program's experiment, picture or animation in programs.txt.
+std::string experimentCaption(const std::string &program, const std::string &name)
+{
+    for (const demo::Experiment &e : demo::program(program).experiments)
+        if (e.name == name)
+            return e.caption;
+    ADD_FAILURE() << program << " has no experiment " << name;
+    return "";
+}
+std::string pictureCaption(const std::string &program, const std::string &state)
+{
+    for (const demo::Picture &p : demo::program(program).pictures)
+        if (p.state == state)
+            return p.caption;
+    ADD_FAILURE() << program << " has no picture " << state;
+    return "";
+}
+std::string animationCaption(const std::string &program, const std::string &name)
+{
+    for (const demo::Animation &a : demo::program(program).animations)
+        if (a.name == name)
+            return a.caption;
+    ADD_FAILURE() << program << " has no animation " << name;
+    return "";
+}
+
+// The frames of an animated WebP of the gallery: its ANMF chunks.
+int webpFrames(const std::string &file)
+{
+    std::string webp = demo::readFile(demo::sourceDir() + "/docs/gallery/" + file);
+    int n = 0;
+    for (size_t at = webp.find("ANMF"); at != std::string::npos; at = webp.find("ANMF", at + 4))
+        n++;
+    return n;
+}
+
 // ---- Reports of the running programs, quoted in the lessons ------------------------------
 
 struct ReportCase {
@@ -65,9 +145,24 @@ struct ReportCase {
     std::string phrase;  // what the lesson says beside the quoted report
     std::string experiment = "";   // the variant with this experiment's patch; empty: the program
     std::string error = "";        // what it writes to standard error under MESA_DEBUG=1
+    bool commandShown = false;     // the lesson gives the command line of this press
+    std::string asks = "";         // the question that asks for this press, up to "(x, y)"
 };
 
 void PrintTo(const ReportCase &c, std::ostream *os) { *os << c.id; }
+
+// The output holds a whole report of a press: "hits = N", then three lines for each record.
+bool wholeReport(const std::string &s)
+{
+    size_t n = s.find('\n');
+    if (n == std::string::npos)
+        return false;
+    int hits = std::stoi(s.substr(s.find('=') + 1));
+    size_t lines = 0;
+    for (char ch : s)
+        lines += ch == '\n';
+    return lines == 1 + 3 * (size_t)std::max(hits, 0);
+}
 
 class LessonReport : public ::testing::TestWithParam<ReportCase> {};
 
@@ -85,19 +180,28 @@ TEST_P(LessonReport, QuotedReportIsTheProgramsOutput)
     if (c.width) {
         ASSERT_TRUE(app.resize(c.width, c.height));
     }
-    app.click(1, c.x, c.y);
-    ASSERT_TRUE(app.waitOutput([](const std::string &s) {
-        size_t n = s.find('\n');
-        if (n == std::string::npos)
-            return false;
-        int hits = std::stoi(s.substr(s.find('=') + 1));
-        size_t lines = 0;
-        for (char ch : s)
-            lines += ch == '\n';
-        return lines == 1 + 3 * (size_t)std::max(hits, 0);
-    })) << "no whole report; output: " << app.output();
+    const int button = 1;   // the left button, which picks
+    app.click(button, c.x, c.y);
+    ASSERT_TRUE(app.waitOutput(wholeReport)) << "no whole report; output: " << app.output();
     EXPECT_LESSON_SAYS(c.program, folded(app.output()));
     EXPECT_LESSON_SAYS(c.program, c.phrase);
+    // Each line of names ends with a space, which the page's reports leave out and say so.
+    std::istringstream lines(app.output());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("name is") != std::string::npos || line.find("names are") != std::string::npos) {
+            EXPECT_EQ(line.back(), ' ') << line;
+            EXPECT_LESSON_SAYS(c.program, "The program ends each line of names with a space, which the reports here leave out.");
+        }
+    }
+    if (c.commandShown) {
+        EXPECT_LESSON_SAYS(c.program, (c.experiment.empty() ? "./demos run " + std::string(c.program)
+                                                            : "./demos try " + std::string(c.program) + " " + c.experiment) +
+                                          " click " + std::to_string(button) + " " + std::to_string(c.x) + " " +
+                                          std::to_string(c.y));
+    }
+    if (!c.asks.empty()) {
+        EXPECT_LESSON_SAYS(c.program, c.asks + " " + said(c.x, c.y));
+    }
     if (!c.error.empty()) {
         std::string seen = app.errors();
         EXPECT_NE(seen.find(c.error), std::string::npos) << "standard error: " << seen;
@@ -118,28 +222,33 @@ INSTANTIATE_TEST_SUITE_P(Presses, LessonReport, ::testing::Values(
                "in a 104 x 100 window the unchanged program reports both squares as well"},
     // The experiments whose effect is in the report, not in the picture.
     ReportCase{"overlapOnePixelOnYellowsEdge", "overlap_pick", 0, 0, 150, 100,
-               "a press at (150, 100) reports yellow and cyan", "pick-1x1"},
+               "a press at (150, 100) reports yellow and cyan", "pick-1x1", "", true},
     ReportCase{"overlapOnePixelBesideYellow", "overlap_pick", 0, 0, 152, 100,
                "In this variant a press at (152, 100) makes a box from x 151.5 to 152.5, which misses yellow", "pick-1x1"},
     ReportCase{"overlapPickAfterOrtho", "overlap_pick", 0, 0, 100, 100,
-               "a press at the centre, where all three lie, reports no hits", "pick-after-ortho"},
+               "a press at the centre, where all three lie, reports no hits", "pick-after-ortho", "", true},
     ReportCase{"overlapSmallBuffer", "overlap_pick", 0, 0, 100, 100,
-               "a press at the centre reports -1 and no record", "small-buffer"},
+               "a press at the centre reports -1 and no record", "small-buffer", "", true},
     ReportCase{"overlapFarFirst", "overlap_pick", 0, 0, 100, 100,
                "magenta's comes first and yellow's last, in the order they were drawn, the farthest first",
-               "far-first"},
+               "far-first", "", true},
     ReportCase{"boardOnePixelAboveRowLine", "board_pick", 0, 0, 50, 65,
                "The variant reports the centre square alone", "pick-1x1"},
     ReportCase{"boardNoPushName", "board_pick", 0, 0, 50, 16,
                "a press at (50, 16), in the top square of the middle column (column 1, row 2)",
-               "no-push-name", "GL_INVALID_OPERATION in glLoadName"},
+               "no-push-name", "GL_INVALID_OPERATION in glLoadName", true},
     // The questions.
-    ReportCase{"overlapNearTheBottom", "overlap_pick", 0, 0, 100, 185, "Yellow alone, the y flip at work (window y 15)"},
-    ReportCase{"overlapLeftOfYellow", "overlap_pick", 0, 0, 40, 100, "only magenta, at the back, is there"},
+    ReportCase{"overlapNearTheBottom", "overlap_pick", 0, 0, 100, 185, "Yellow alone, the y flip at work (window y 15)", "", "", false,
+               "1. Predict what a press at"},
+    ReportCase{"overlapLeftOfYellow", "overlap_pick", 0, 0, 40, 100, "only magenta, at the back, is there", "", "", false,
+               "2. Predict what a press at"},
     ReportCase{"overlapSmallBufferOneRecord", "overlap_pick", 0, 0, 40, 100,
-               "One record of four words fits in the 5 words, so nothing overflows", "small-buffer"},
-    ReportCase{"boardRightColumn", "board_pick", 0, 0, 83, 50, "column 2 and row 1: names are 2 1"},
-    ReportCase{"boardNearBothLines", "board_pick", 0, 0, 66, 33, "Four records: the box reaches across both lines"},
+               "One record of four words fits in the 5 words, so nothing overflows", "small-buffer", "", false,
+               "3. With the small-buffer variant, predict what the same press at"},
+    ReportCase{"boardRightColumn", "board_pick", 0, 0, 83, 50, "column 2 and row 1: names are 2 1", "", "", false,
+               "1. Predict what a press at"},
+    ReportCase{"boardNearBothLines", "board_pick", 0, 0, 66, 33, "Four records: the box reaches across both lines", "", "", false,
+               "2. Predict how many records a press at"},
     ReportCase{"boardUnchangedTopMiddle", "board_pick", 0, 0, 50, 16,
                "The unchanged program reports both names for the same press"}),
     [](const ::testing::TestParamInfo<ReportCase> &i) { return std::string(i.param.id); });
@@ -153,7 +262,7 @@ TEST(OverlapPickLesson, PickMatrixScalesByFortyAndMovesThePressToTheCentre)
         app.click(1, 152, 100);
         app.waitOutput([](const std::string &s) { return s.find("hits = ") != std::string::npos; });
     });
-    std::vector<Call> vp, tr, sc;
+    std::vector<Call> vp, tr, sc, orth = demo::callsNamed(calls, "glOrtho"), sel = demo::callsNamed(calls, "glSelectBuffer");
     for (const Call &c : calls) {
         if (c.name == "glViewport")
             vp.push_back(c);
@@ -189,6 +298,131 @@ TEST(OverlapPickLesson, PickMatrixScalesByFortyAndMovesThePressToTheCentre)
     EXPECT_LESSON_SAYS("overlap_pick", "window y is 200 - 100 = 100");
     EXPECT_LESSON_SAYS("overlap_pick", "a scale by 200 / 5 = 40 in x and in y");
     EXPECT_LESSON_SAYS("overlap_pick", "a translation by (200 - 2 x 152) / 5 = -20.8 in x and (200 - 2 x 100) / 5 = 0 in y");
+
+    // The same figures, as the trace gives them: the region's size from the scale, its edges
+    // from where the pick matrix puts the clip range, the scene from the glOrtho call.
+    ASSERT_FALSE(orth.empty());
+    ASSERT_EQ(sel.size(), 1u);
+    const Call &o = orth.back();
+    const double region = w / sc[0].arg("x");
+    EXPECT_EQ(region, 5.0);
+    auto windowAt = [&](double ndc) { return ((ndc - tr[0].arg("x")) / sc[0].arg("x") + 1) * w / 2; };
+    auto windowYAt = [&](double ndc) { return ((ndc - tr[0].arg("y")) / sc[0].arg("y") + 1) * h / 2; };
+    auto ndcOf = [&](double x) { return 2 * (x - o.arg("left")) / (o.arg("right") - o.arg("left")) - 1; };
+    const double left = windowAt(-1), right = windowAt(1), reach = 152 - left;
+    const std::string r = g(region), sel0 = g(sel[0].arg("size"));
+    EXPECT_EQ(sel[0].arg("size"), 512);
+    EXPECT_LESSON_SAYS("overlap_pick", "narrows the projection to a " + r + " x " + r + " pixel box at the pointer");
+    EXPECT_LESSON_SAYS("overlap_pick", "The window is " + g(w) + " x " + g(h) + " pixels and shows the scene x and y from " +
+                                           g(o.arg("left")) + " to " + g(o.arg("right")) + ", so one scene unit is " +
+                                           g(w / (o.arg("right") - o.arg("left"))) + " pixels. For a press at the centre, " +
+                                           said(w / 2, h / 2) + ", window y is " + g(h) + " - " + g(h / 2) + " = " + g(h - h / 2));
+    EXPECT_EQ(o.arg("top") - o.arg("bottom"), o.arg("right") - o.arg("left"));
+    EXPECT_LESSON_SAYS("overlap_pick",
+                       "to normalised coordinates (" + g(ndcOf(o.arg("left"))) + " to " + g(ndcOf(o.arg("right"))) +
+                           " across the window), and then the pick matrix blows the " + r + " x " + r +
+                           " pixel box up to fill that whole range. For the press at " + said(152, 100) +
+                           ", with the [viewport](glossary.md#viewport) (" + g(vp.back().arg("x")) + ", " + g(vp.back().arg("y")) +
+                           ", " + g(w) + ", " + g(h) + "), it is a scale by " + g(w) + " / " + r + " = " + g(sc[0].arg("x")) +
+                           " in x and in y, then a translation by (" + g(w) + " - 2 x 152) / " + r + " = " + g(tr[0].arg("x")) +
+                           " in x and (" + g(h) + " - 2 x " + g(h - 100) + ") / " + r + " = " + g(tr[0].arg("y")) + " in y");
+    EXPECT_LESSON_SAYS("overlap_pick", "Window x " + g(left) + " gives " + g(picked(left)) +
+                                           " and " + g(right) + " gives +" + g(picked(right)) + ": only what lies in the box x from " +
+                                           g(left) + " to " + g(right) + " (and y from " + g(windowYAt(-1)) + " to " + g(windowYAt(1)) +
+                                           ") survives the clipping, which cuts away whatever falls outside -1 to 1");
+    EXPECT_LESSON_SAYS("overlap_pick", "(its pick matrix in a trace of a press at " + said(152, 100) +
+                                           ", and the pixels of its start picture): the region is centred on a corner, two "
+                                           "pixels right of yellow's edge, and its left side at " + g(left) + " still reaches yellow's last column");
+    EXPECT_LESSON_SAYS("overlap_pick", "A press at " + said(152, 100) + ", two pixels right of yellow's right edge, still finds yellow, since the box reaches " +
+                                           g(reach) + " pixels each way");
+    EXPECT_LESSON_SAYS("overlap_pick", "A " + r + " x " + r + " box reaches " + g(reach) + " pixels each way from it");
+    EXPECT_LESSON_SAYS("overlap_pick", "Here " + sel0 + " words are far more than the three records of four words need");
+    EXPECT_LESSON_SAYS("overlap_pick", "instead of " + sel0 + ".");
+}
+
+// The experiments' pick matrices and selection buffers, read from traces of the variants: the
+// one-pixel region, the pick matrix behind glOrtho, the buffer of a few words.
+TEST(OverlapPickLesson, TheVariantsRegionMatrixAndBufferAsTheTraceGivesThem)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    struct Press {
+        std::string experiment;
+        int x, y;
+        std::vector<Call> calls;
+        std::string report;
+    };
+    std::vector<Press> presses = {{"pick-1x1", 150, 100, {}, ""}, {"pick-1x1", 152, 100, {}, ""},
+                                  {"pick-after-ortho", 100, 100, {}, ""}, {"small-buffer", 100, 100, {}, ""}};
+    for (Press &p : presses) {
+        demo::Options opts;
+        opts.executable = demo::experimentPath("overlap_pick", p.experiment);
+        p.calls = demo::traceRun("overlap_pick", [&](App &app) {
+            app.click(1, p.x, p.y);
+            EXPECT_TRUE(app.waitOutput(wholeReport)) << p.experiment << ": no whole report; output: " << app.output();
+            p.report = app.output();
+        }, opts);
+    }
+    // The one call whose name starts with `name` (glScaled or glScalef, as GLU makes it).
+    auto only = [](const std::vector<Call> &calls, const std::string &name) {
+        std::vector<Call> c;
+        for (const Call &x : calls)
+            if (x.name.compare(0, name.size(), name) == 0)
+                c.push_back(x);
+        EXPECT_EQ(c.size(), 1u) << name << (c.size() > 1 ? ": " + c[0].text + c[1].text : "");
+        return c.empty() ? Call{} : c[0];
+    };
+    const double w = 200;   // the start window's width, which every press here keeps
+    for (const Press &p : presses) {
+        std::vector<Call> vp = demo::callsNamed(p.calls, "glViewport");
+        ASSERT_FALSE(vp.empty()) << p.experiment << ": no glViewport in the trace";
+        EXPECT_EQ(vp.back().arg("width"), w) << p.experiment;
+    }
+    // pick-1x1: the region from the scale; the box's edges where it maps the clip range.
+    Call s1 = only(presses[0].calls, "glScale"), t1 = only(presses[0].calls, "glTranslate");
+    Call t2 = only(presses[1].calls, "glTranslate");
+    const double region = w / s1.arg("x");
+    EXPECT_EQ(region, 1.0);
+    auto edge = [&](const Call &t, double ndc) { return ((ndc - t.arg("x")) / s1.arg("x") + 1) * w / 2; };
+    EXPECT_EQ(presses[0].report.find("the name is 1"), presses[0].report.find("the name is ")) << presses[0].report;
+    EXPECT_NE(presses[0].report.find("the name is 2"), std::string::npos) << presses[0].report;
+    EXPECT_EQ(presses[1].report.find("the name is 1"), std::string::npos) << presses[1].report;
+    const double reach = presses[0].x - edge(t1, -1);
+    EXPECT_EQ(reach, 0.5);
+    EXPECT_LESSON_SAYS("overlap_pick", "The box is now " + g(region) + " x " + g(region) +
+                                           ", but centred on the pointer's pixel corner (see the maths): a press at " +
+                                           said(presses[0].x, presses[0].y) + " reports yellow and cyan");
+    EXPECT_LESSON_SAYS("overlap_pick", "since the box, x from " + g(edge(t1, -1)) + " to " + g(edge(t1, 1)) +
+                                           ", straddles yellow's last column and cyan's first");
+    EXPECT_LESSON_SAYS("overlap_pick", "In this variant a press at " + said(presses[1].x, presses[1].y) + " makes a box from x " +
+                                           g(edge(t2, -1)) + " to " + g(edge(t2, 1)) + ", which misses yellow");
+    EXPECT_LESSON_SAYS("overlap_pick", "a " + g(region) + " x " + g(region) + " box reaches half a pixel each way and so straddles the corner");
+    EXPECT_LESSON_SAYS("overlap_pick", "even a " + g(region) + " x " + g(region) + " box reaches into the neighbouring");
+    // pick-after-ortho: glOrtho first, then the pick matrix of the centre, which only scales.
+    const std::vector<Call> &after = presses[2].calls;
+    Call s3 = only(after, "glScale"), t3 = only(after, "glTranslate");
+    ASSERT_FALSE(demo::callsNamed(after, "glOrtho").empty());
+    Call o = demo::callsNamed(after, "glOrtho").back();   // the pick's, after reshape's
+    auto at = [&](const Call &c) { return std::find_if(after.begin(), after.end(), [&](const Call &x) { return x.text == c.text; }); };
+    EXPECT_LT(at(o), at(s3)) << "glOrtho comes before the pick matrix";
+    EXPECT_EQ(t3.arg("x"), 0.0);
+    EXPECT_EQ(t3.arg("y"), 0.0);
+    const std::string r3 = g(w / s3.arg("x"));
+    EXPECT_LESSON_SAYS("overlap_pick", "its translation is " + g(t3.arg("x")) + ", so it scales the scene by " + g(s3.arg("x")) +
+                                           " about the scene's corner " + said(o.arg("left"), o.arg("bottom")) + " instead of blowing the " +
+                                           r3 + " x " + r3 + " box up. The view volume's " + g(o.arg("left")) + " to " + g(o.arg("right")) +
+                                           " then holds only the scene from " + g(o.arg("left")) + " to " + g(o.arg("right")) + " / " +
+                                           g(s3.arg("x")) + " = " + g(o.arg("right") / s3.arg("x")) + " in x and in y");
+    EXPECT_NE(presses[2].report.find("hits = 0"), std::string::npos) << presses[2].report;
+    // small-buffer: the buffer's size, too small for the centre's records.
+    Call b = only(presses[3].calls, "glSelectBuffer");
+    EXPECT_NE(presses[3].report.find("hits = -1"), std::string::npos) << presses[3].report;
+    EXPECT_LESSON_SAYS("overlap_pick", "**small-buffer**: make `BUFSIZE` " + g(b.arg("size")) + " instead of");
+    EXPECT_LESSON_SAYS("overlap_pick", "Give a buffer of " + g(b.arg("size")) + " words instead of");
+    EXPECT_LESSON_SAYS("overlap_pick", "fits in the " + g(b.arg("size")) + " words");
+    const std::string hits = presses[3].report.substr(0, presses[3].report.find('\n'));
+    EXPECT_CAPTION_SAYS(experimentCaption("overlap_pick", "small-buffer"),
+                        "a selection buffer of " + g(b.arg("size")) + " words: the picture is the start's; a press at the centre reports " +
+                            hits + " and no record");
 }
 
 // ---- The programs' own functions in this process -----------------------------------------
@@ -231,6 +465,53 @@ GLint leaveBoardPick()
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     return glRenderMode(GL_RENDER);
+}
+
+// One of overlap_pick's rectangles as drawRects draws it: its colour, its corners and its z.
+struct Rect {
+    const char *name;
+    demo::Rgb colour;
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9, z = 0;
+};
+
+// The rectangles, yellow, cyan and magenta, read back from drawRects' vertices fed back with
+// their colours under a projection that keeps scene units as window units (held in single
+// precision: rounded to a thousandth of a unit).
+std::vector<Rect> overlapRects()
+{
+    overlap::init();
+    glViewport(0, 0, 200, 200);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 200.0, 0.0, 200.0, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    std::vector<GLfloat> fb(4096);
+    glFeedbackBuffer((GLsizei)fb.size(), GL_3D_COLOR, fb.data());
+    glRenderMode(GL_FEEDBACK);
+    overlap::drawRects(GL_RENDER);
+    GLint n = glRenderMode(GL_RENDER);
+    EXPECT_GT(n, 0);
+    std::vector<Rect> rects = {{"yellow", {1, 1, 0}}, {"cyan", {0, 1, 1}}, {"magenta", {1, 0, 1}}};
+    auto round = [](double v) { return std::round(v * 1000.0) / 1000; };
+    for (GLint i = 0; i < n;) {
+        if (fb[i] != (GLfloat)GL_POLYGON_TOKEN) {
+            ADD_FAILURE() << "only polygons";
+            break;
+        }
+        int count = (int)fb[i + 1];
+        for (int v = 0; v < count; v++) {
+            const GLfloat *p = &fb[i + 2 + 7 * v];   // x, y, depth, then RGBA
+            for (Rect &r : rects)
+                if (demo::Rgb{(int)p[3], (int)p[4], (int)p[5]} == r.colour) {
+                    r.x0 = std::min(r.x0, round(p[0])), r.x1 = std::max(r.x1, round(p[0]));
+                    r.y0 = std::min(r.y0, round(p[1])), r.y1 = std::max(r.y1, round(p[1]));
+                    r.z = round(10 - 20 * p[2]);   // depth 0 at z 10, 1 at z -10
+                }
+        }
+        i += 2 + 7 * count;
+    }
+    return rects;
 }
 
 // A selection pass over overlap_pick's rectangles under its own projection (its reshape), drawn
@@ -288,6 +569,41 @@ TEST(OverlapPickLesson, HitRecordsHoldCountDepthsAndNamesAndDepthWordsPrintFromZ
     EXPECT_LESSON_SAYS("overlap_pick", "cyan's 2147483648 prints 1 and magenta's 3579139584 prints 1.66667");
     EXPECT_LESSON_SAYS("overlap_pick", "2^31 = 2147483648");
     EXPECT_LESSON_SAYS("overlap_pick", "four words: the number of names (1 here), z1, z2 and the name");
+
+    // The view volume as reshape leaves it: glOrtho's arguments back from the matrix, and where
+    // the near and far planes lie; yellow's z from its own vertices.
+    const double yellowZ = overlapRects()[0].z;
+    overlap::reshape(200, 200);
+    GLdouble m[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, m);
+    auto back = [](double scale, double shift, double ndc) { return (ndc - shift) / scale; };
+    const double nearZ = back(m[10], m[14], -1), farZ = back(m[10], m[14], 1);
+    EXPECT_LESSON_SAYS("overlap_pick", "Yellow lies at z = " + g(yellowZ) + ". `glOrtho(" + g(back(m[0], m[12], -1)) + ", " +
+                                           g(back(m[0], m[12], 1)) + ", " + g(back(m[5], m[13], -1)) + ", " + g(back(m[5], m[13], 1)) +
+                                           ", " + g(-nearZ) + ", " + g(-farZ) + ")` puts the near plane at z = " + g(nearZ) +
+                                           " and the far plane at z = " + g(farZ));
+    const int wordBits = 8 * (int)sizeof(GLuint), floatBits = std::numeric_limits<float>::digits;
+    const GLuint farWord = UINT_MAX;   // the largest depth word, the far plane's
+    // Every depth word Mesa wrote holds no more significant bits than a float.
+    for (GLuint word : {buf[1], buf[5], buf[9]}) {
+        GLuint bits = word;
+        while (bits && !(bits & 1))
+            bits >>= 1;
+        EXPECT_LT(bits, 1u << floatBits) << word;
+    }
+    const double divisor = 2147483648.0;
+    EXPECT_EQ(printedDepth(2147483648u), "1") << "the program's divisor";
+    EXPECT_LESSON_SAYS("overlap_pick", "whose " + std::to_string(floatBits) + " bits cannot fill all " + std::to_string(wordBits) +
+                                           " bits of the word. The program divides by 2^31 = " + fixed(divisor, 0) + ", not by " +
+                                           std::to_string(farWord) + ", so the printed depths run from " + printedDepth(0) +
+                                           " to " + printedDepth(farWord) + ": " + std::to_string(buf[1]) + " / " + fixed(divisor, 0) +
+                                           " = " + printedDepth(buf[1]));
+    const double exact = windowDepth * farWord;
+    EXPECT_EQ(g((float)exact / divisor), printedDepth(buf[1]));
+    EXPECT_NEAR(1 / windowDepth, 6, 1e-12);
+    EXPECT_LESSON_SAYS("overlap_pick", "arithmetic gives " + std::to_string(buf[1]) + " for 1/" + g(1 / windowDepth) + ", not the " +
+                                           fixed(exact, 1) + " of exact arithmetic. Printed to six digits, both are " +
+                                           g((float)exact / divisor));
 }
 
 // Drawn with no name changes (drawRects in render mode while GL selects), the three rectangles
@@ -307,6 +623,45 @@ TEST(OverlapPickLesson, OneRecordSpansEverythingHitSinceTheLastAndOverflowGivesM
     GLuint small[5];
     EXPECT_EQ(selectRects(GL_SELECT, small, 5), -1);
     EXPECT_LESSON_SAYS("overlap_pick", "a buffer of 5 words instead of 512, and glRenderMode(GL_RENDER) returns -1");
+
+    // The press at the centre: the words its records take, and what a buffer too small returns.
+    GLint records = selectRects(GL_SELECT, buf, 64, true, 5.0, 100, 100);
+    ASSERT_EQ(records, 3);
+    size_t words = 0;
+    for (GLint r = 0; r < records; r++)
+        words += 3 + buf[words];
+    EXPECT_EQ(words, 12u);
+    GLint overflowed = selectRects(GL_SELECT, small, 5, true, 5.0, 100, 100);
+    EXPECT_LT(overflowed, 0);
+    EXPECT_LESSON_SAYS("overlap_pick", "Three records of four words need " + std::to_string(words) +
+                                           " words. When the buffer overflows, `glRenderMode(GL_RENDER)` returns " +
+                                           std::to_string(overflowed) + ", so a press at the centre reports " +
+                                           std::to_string(overflowed) + " and no record");
+}
+
+// The questions' press left of yellow: window x 40 in scene units, and the one record it makes,
+// which the small buffer holds as well.
+TEST(OverlapPickLesson, APressLeftOfYellowFindsMagentaAloneWhateverTheBuffer)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureWindow();
+    std::vector<Rect> rects = overlapRects();
+    ASSERT_EQ(rects.size(), 3u);
+    overlap::reshape(200, 200);
+    GLdouble m[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, m);
+    const double sceneX = ((40.0 / 200) * 2 - 1 - m[12]) / m[0];
+    EXPECT_LT(sceneX, rects[0].x0);
+    EXPECT_LT(sceneX, rects[1].x0);
+    EXPECT_LESSON_SAYS("overlap_pick", "Window x 40 is scene x " + g(sceneX) + ", left of yellow (from " + g(rects[0].x0) +
+                                           ") and cyan (from " + g(rects[1].x0) + ")");
+    GLuint buf[512], small[5];
+    GLint hits = selectRects(GL_SELECT, buf, 512, true, 5.0, 40, 100);
+    ASSERT_EQ(hits, 1);
+    EXPECT_EQ(buf[3], 3u) << "magenta";
+    ASSERT_EQ(selectRects(GL_SELECT, small, 5, true, 5.0, 40, 100), hits);
+    EXPECT_TRUE(std::equal(small, small + 4, buf)) << "the same record";
+    EXPECT_LESSON_SAYS("overlap_pick", "the report is the unchanged program's: hits = " + std::to_string(hits) + ", " + rects[buf[3] - 1].name);
 }
 
 // The y flip, worked with the program's drawing and projection: a press near the bottom picks
@@ -339,58 +694,16 @@ TEST(OverlapPickLesson, OnePixelRegionBesideYellowHitsOnlyCyan)
     ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 5.0, 152, 100), 2);
     EXPECT_EQ(buf[3], 1u);
     EXPECT_EQ(buf[7], 2u);
+    GLuint unchanged[8];
+    std::copy(buf, buf + 8, unchanged);
+    ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 1.0, 150, 100), 2);
+    EXPECT_TRUE(std::equal(buf, buf + 8, unchanged)) << "a 1 x 1 region at (150, 100) reports what the 5 x 5 one does at (152, 100)";
+    EXPECT_LESSON_SAYS("overlap_pick", "That is what the unchanged program prints for " + said(152, 100));
     ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 1.0, 152, 100), 1);
     EXPECT_EQ(buf[3], 2u);
     EXPECT_LESSON_SAYS("overlap_pick", "which misses yellow, so it reports cyan alone");
     EXPECT_LESSON_SAYS("overlap_pick", "x from 149.5 to 154.5");
     EXPECT_LESSON_SAYS("overlap_pick", "151.5 to 152.5");
-}
-
-// One of overlap_pick's rectangles as drawRects draws it: its colour, its corners and its z.
-struct Rect {
-    const char *name;
-    demo::Rgb colour;
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9, z = 0;
-};
-
-// The rectangles, yellow, cyan and magenta, read back from drawRects' vertices fed back with
-// their colours under a projection that keeps scene units as window units (held in single
-// precision: rounded to a thousandth of a unit).
-std::vector<Rect> overlapRects()
-{
-    overlap::init();
-    glViewport(0, 0, 200, 200);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, 200.0, 0.0, 200.0, -10.0, 10.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    std::vector<GLfloat> fb(4096);
-    glFeedbackBuffer((GLsizei)fb.size(), GL_3D_COLOR, fb.data());
-    glRenderMode(GL_FEEDBACK);
-    overlap::drawRects(GL_RENDER);
-    GLint n = glRenderMode(GL_RENDER);
-    EXPECT_GT(n, 0);
-    std::vector<Rect> rects = {{"yellow", {1, 1, 0}}, {"cyan", {0, 1, 1}}, {"magenta", {1, 0, 1}}};
-    auto round = [](double v) { return std::round(v * 1000.0) / 1000; };
-    for (GLint i = 0; i < n;) {
-        if (fb[i] != (GLfloat)GL_POLYGON_TOKEN) {
-            ADD_FAILURE() << "only polygons";
-            break;
-        }
-        int count = (int)fb[i + 1];
-        for (int v = 0; v < count; v++) {
-            const GLfloat *p = &fb[i + 2 + 7 * v];   // x, y, depth, then RGBA
-            for (Rect &r : rects)
-                if (demo::Rgb{(int)p[3], (int)p[4], (int)p[5]} == r.colour) {
-                    r.x0 = std::min(r.x0, round(p[0])), r.x1 = std::max(r.x1, round(p[0]));
-                    r.y0 = std::min(r.y0, round(p[1])), r.y1 = std::max(r.y1, round(p[1]));
-                    r.z = round(10 - 20 * p[2]);   // depth 0 at z 10, 1 at z -10
-                }
-        }
-        i += 2 + 7 * count;
-    }
-    return rects;
 }
 
 // Records come in drawing order: the program's rectangles, drawn near to far, give their records
@@ -548,11 +861,124 @@ TEST(BoardPickLesson, OnePixelRegionAboveTheRowLineHoldsInBothWindowWidths)
     EXPECT_NEAR((100 - 65) - 100 / 3.0, 1.67, 0.005);
     EXPECT_NEAR(100 / 3.0 - 32, 1.33, 0.005);
     EXPECT_LESSON_SAYS("board_pick", "half a pixel to 2.5 pixels left or right of the pointer");
+    board::reshape(104, 100);
+    GLint wide[4];
+    glGetIntegerv(GL_VIEWPORT, wide);
+    EXPECT_LESSON_SAYS("board_pick", "because the window is still " + std::to_string(wide[3]) + " pixels tall: in a " +
+                                         std::to_string(wide[2]) + " x " + std::to_string(wide[3]) + " window");
     EXPECT_LESSON_SAYS("board_pick", "In the 100-pixel window the line between the first two columns lies at x = 100 / 3 = 33.33");
     EXPECT_LESSON_SAYS("board_pick", "Press (50, 65), or run `./demos try board_pick pick-1x1 click 1 50 65`");
     EXPECT_LESSON_SAYS("board_pick", "y = 100 - 65 = 35, 1.67 pixels above the line between the bottom two rows at 100 / 3 = 33.33");
+    EXPECT_CAPTION_SAYS(experimentCaption("board_pick", "pick-1x1"),
+                        "a press at " + said(50, 65) + ", " + fixed((100 - 65) - 100 / 3.0, 2) +
+                            " pixels above the line below the centre square, steps the centre square alone");
     EXPECT_LESSON_SAYS("board_pick", "the centre square alone steps instead of it and the square below");
     EXPECT_LESSON_SAYS("board_pick", "to 104 / 3 = 34.67 in the wider window, so (35, 50) shows the effect only in the 100-pixel window and (37, 50) only in the 104-pixel one");
+}
+
+// A press at (50, 50) and the pick-1x1 variant's press at (50, 65), traced: the board the
+// program draws, the entry it pushes, its window and view, and the pick regions' size and reach.
+TEST(BoardPickLesson, TheTraceOfAPressGivesTheBoardTheViewAndTheRegion)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    auto traced = [](const std::string &experiment, int x, int y) {
+        demo::Options o;
+        if (!experiment.empty())
+            o.executable = demo::experimentPath("board_pick", experiment);
+        return demo::traceRun("board_pick", [&](App &app) {
+            app.click(1, x, y);
+            EXPECT_TRUE(app.waitOutput(wholeReport)) << experiment << ": no whole report; output: " << app.output();
+        }, o);
+    };
+    const std::vector<Call> calls = traced("", 50, 50), variant = traced("pick-1x1", 50, 65);
+    int columns = 0, rows = 0;
+    for (const Call &c : demo::callsNamed(calls, "glRecti")) {
+        columns = std::max(columns, (int)c.arg("x2"));
+        rows = std::max(rows, (int)c.arg("y2"));
+    }
+    EXPECT_LESSON_SAYS("board_pick", "A " + std::to_string(columns) + " x " + std::to_string(rows) +
+                                         " board; a left press picks the squares under the pointer");
+    // The entry pushed right after glInitNames.
+    auto init = std::find_if(calls.begin(), calls.end(), [](const Call &c) { return c.name == "glInitNames"; });
+    ASSERT_NE(init, calls.end());
+    ASSERT_NE(init + 1, calls.end());
+    ASSERT_EQ((init + 1)->name, "glPushName");
+    EXPECT_LESSON_SAYS("board_pick", "the " + g((init + 1)->arg("name")) + " that `pickSquares` pushed after `glInitNames`");
+    EXPECT_CAPTION_SAYS(experimentCaption("board_pick", "no-push-name"), "no glPushName(" + g((init + 1)->arg("name")) + "):");
+    EXPECT_LESSON_SAYS("board_pick", "The diagram follows the name calls of a real pick at " + said(50, 50) + ", read from a trace of the program");
+    // The window and the view.
+    ASSERT_FALSE(demo::callsNamed(calls, "glViewport").empty());
+    ASSERT_FALSE(demo::callsNamed(calls, "glOrtho").empty());
+    const Call vp = demo::callsNamed(calls, "glViewport").back(), o = demo::callsNamed(calls, "glOrtho").back();
+    const double w = vp.arg("width"), h = vp.arg("height");
+    EXPECT_EQ(o.arg("zNear"), -1.0);
+    EXPECT_EQ(o.arg("zFar"), 1.0);
+    // The regions: the size from the scale, the reach from where the clip range's edge lies.
+    auto region = [&](const std::vector<Call> &c, int x) {
+        std::vector<Call> sc, tr;
+        for (const Call &k : c) {
+            if (k.name.compare(0, 7, "glScale") == 0)
+                sc.push_back(k);
+            if (k.name.compare(0, 11, "glTranslate") == 0)
+                tr.push_back(k);
+        }
+        EXPECT_EQ(sc.size(), 1u);
+        EXPECT_EQ(tr.size(), 1u);
+        if (sc.empty() || tr.empty())
+            return std::make_pair(0.0, 0.0);
+        const double edge = ((-1 - tr[0].arg("x")) / sc[0].arg("x") + 1) * w / 2;
+        return std::make_pair(w / sc[0].arg("x"), x - edge);
+    };
+    const auto five = region(calls, 50), one = region(variant, 50);
+    const std::string r5 = g(five.first), r1 = g(one.first);
+    EXPECT_EQ(one.second, 0.5);
+    EXPECT_LESSON_SAYS("board_pick", "The board fills the " + g(w) + " x " + g(h) + " window, so a square is about " +
+                                         g(std::floor(w / columns)) + " pixels wide, and the pick box is " + r5 + " x " + r5 + " pixels");
+    EXPECT_LESSON_SAYS("board_pick", "the [view volume](glossary.md#view-volume-and-clipping) stays " + g(o.arg("left")) + " to " +
+                                         g(o.arg("right")) + "), so its lines lie at thirds of");
+    EXPECT_EQ(o.arg("right") - o.arg("left"), columns);
+    EXPECT_LESSON_SAYS("board_pick", "The " + r5 + " x " + r5 + " box at pointer x reaches " + g(five.second) +
+                                         " pixels left and right of it, a " + r1 + " x " + r1 + " box half a pixel");
+    EXPECT_LESSON_SAYS("board_pick", "The " + r5 + " x " + r5 + " box reaches across that line, the " + r1 + " x " + r1 + " box does not");
+    EXPECT_LESSON_SAYS("board_pick", "both within " + g(five.second) + " pixels:");
+}
+
+// The gallery's variant pictures after their presses, as programs.txt makes them: pick-1x1's
+// is the unchanged program's centre picture, no-push-name's the start picture but for the
+// bottom square of the last column.
+TEST(BoardPickLesson, TheVariantsPicturesAfterTheirPresses)
+{
+    const std::string gallery = demo::sourceDir() + "/docs/gallery/board_pick-";
+    auto pressOf = [](const std::string &experiment) {
+        for (const demo::Experiment &e : demo::program("board_pick").experiments)
+            if (e.name == experiment) {
+                int button = 0, x = -1, y = -1;
+                EXPECT_EQ(sscanf(e.actions.c_str(), "click %d %d %d", &button, &x, &y), 3) << e.actions;
+                return said(x, y);
+            }
+        ADD_FAILURE() << "no experiment " << experiment;
+        return std::string();
+    };
+    demo::Image start, centre, oneByOne, noPush;
+    ASSERT_TRUE(start.load(gallery + "start.png"));
+    ASSERT_TRUE(centre.load(gallery + "centre.png"));
+    ASSERT_TRUE(oneByOne.load(gallery + "try-pick-1x1.png"));
+    ASSERT_TRUE(noPush.load(gallery + "try-no-push-name.png"));
+    EXPECT_TRUE(demo::samePicture(oneByOne, centre, demo::kExact));
+    const std::string at = pressOf("pick-1x1");
+    EXPECT_LESSON_SAYS("board_pick", "the variant after the press at " + at +
+                                         ". They are the same picture, since in both only the centre square steps; the difference is "
+                                         "in the report above, where the unchanged program at " + at + " also steps the square below");
+    // Only the bottom square of the last column differs from the start, in its blue.
+    int changed = 0;
+    for (int y = 0; y < start.height; y++)
+        for (int x = 0; x < start.width; x++)
+            if (!(start.at(x, y) == noPush.at(x, y))) {
+                changed++;
+                EXPECT_TRUE(x > 2 * start.width / 3 && y > 2 * start.height / 3) << "pixel " << said(x, y);
+            }
+    EXPECT_GT(changed, 0);
+    EXPECT_LESSON_SAYS("board_pick", "right: the variant after the press at " + pressOf("no-push-name") + ", the bottom square of the last column stepped");
 }
 
 // The no-row-name experiment: a record that holds the column alone steps row 0 of it, since
@@ -563,6 +989,8 @@ TEST(BoardPickLesson, ARecordWithTheColumnAloneStepsTheBottomSquare)
     ensureWindow();
     board::init();
     board::reshape(100, 100);
+    GLdouble m[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, m);
     GLuint buf[512];
     enterSelection(buf, 512);
     boardPickView(50, 50);
@@ -574,10 +1002,23 @@ TEST(BoardPickLesson, ARecordWithTheColumnAloneStepsTheBottomSquare)
     EXPECT_EQ(buf[1], 2147483648u);   // z = 0 under gluOrtho2D: window depth 1/2
     EXPECT_EQ(printedDepth(buf[1]), "1");
     EXPECT_LESSON_SAYS("board_pick", "(0 - (-1)) / (1 - (-1)) = 1/2, the [depth word](glossary.md#depth-word) 2147483648, printed as 1");
+    // The view's near and far (as glOrtho's arguments), and the squares' z from the depth word.
+    const double zNear = -(-1 - m[14]) / m[10], zFar = -(1 - m[14]) / m[10];
+    const double z = std::round((2 * (buf[1] / 4294967295.0) - 1 - m[14]) / m[10] * 1e6) / 1e6;
+    const double divisor = buf[1] / std::stod(printedDepth(buf[1]));
+    EXPECT_LESSON_SAYS("board_pick", "view) sets near " + g(zNear) + " and far " + g(zFar) + ", and the squares lie at z = " + g(z) +
+                                         ": window depth");
+    EXPECT_LESSON_SAYS("board_pick", "printed as " + printedDepth(buf[1]) + " after the program's division by 2^" +
+                                         g(std::log2(divisor)) + ".");
     board::processHits(hits, buf);
     EXPECT_EQ(board::board[1][0], 1);
     EXPECT_EQ(board::board[1][1], 0);
     EXPECT_LESSON_SAYS("board_pick", "the bottom square of the middle column steps, not the centre");
+    int kept = -1;
+    for (int j = 0; j < 3; j++)
+        if (board::board[1][j] == 1)
+            kept = j;
+    EXPECT_LESSON_SAYS("board_pick", "`processHits` keeps the row it starts from, " + std::to_string(kept) + ".");
 
     // The unchanged drawing: a record of five words, the count 2, z1, z2, the column and the row.
     board::init();
@@ -585,6 +1026,17 @@ TEST(BoardPickLesson, ARecordWithTheColumnAloneStepsTheBottomSquare)
     EXPECT_NEAR(100 / 3.0, 33, 0.5);
     EXPECT_LESSON_SAYS("board_pick", "its record is five words: the count 2, z1, z2, i and j");
     EXPECT_LESSON_SAYS("board_pick", "a square is about 33 pixels wide, and the pick box is 5 x 5 pixels");
+
+    // Three presses on the top left square, each a record of its column and row, as the
+    // presses animation ends: its blue state steps round and comes back.
+    board::init();
+    std::string steps = std::to_string(board::board[0][2]);
+    for (int k = 0; k < 3; k++) {
+        GLuint record[5] = {2, 2147483648u, 2147483648u, 0, 2};
+        board::processHits(1, record);
+        steps += (k < 2 ? ", " : " and back to ") + std::to_string(board::board[0][2]);
+    }
+    EXPECT_CAPTION_SAYS(animationCaption("board_pick", "presses"), "three times the top left square, whose blue steps " + steps);
 }
 
 // The frustum of jitter_persp's first pass as the program hands it to glFrustum, from a trace,
@@ -594,12 +1046,50 @@ TEST(JitterPerspLesson, EachPassShiftsTheFrustumByTheOffsetInNearPlaneUnits)
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     std::vector<Call> calls = demo::traceRun("jitter_persp", [](App &app) { app.resize(500, 250); });
     std::vector<std::pair<int, Call>> first;   // the viewport width, the first frustum after it
-    int width = 0;
+    std::vector<Call> startFrusta, accums;      // the frusta in the start window, the glAccum calls
+    int width = 0, height = 0;
     for (const Call &c : calls) {
         if (c.name == "glViewport")
-            width = (int)c.arg("width");
+            width = (int)c.arg("width"), height = (int)c.arg("height");
         else if (c.name == "glFrustum" && (first.empty() || first.back().first != width))
             first.push_back({width, c});
+        if (c.name == "glFrustum" && width == 250 && height == 250)
+            startFrusta.push_back(c);
+        if (c.name == "glAccum")
+            accums.push_back(c);
+    }
+    // The start window's first redraw: pass k's frustum is moved by entry k.
+    ASSERT_GE(startFrusta.size(), (size_t)JITTER_PASSES);
+    for (int k = 0; k < JITTER_PASSES; k++) {
+        const Call &f = startFrusta[k];
+        double half = (f.arg("right") - f.arg("left")) / 2, halfY = (f.arg("top") - f.arg("bottom")) / 2;
+        EXPECT_NEAR((f.arg("right") + f.arg("left")) / 2, -(j8[k][0] * 2 * half / 250), 1e-9) << "pass " << k;
+        EXPECT_NEAR((f.arg("top") + f.arg("bottom")) / 2, -(j8[k][1] * 2 * halfY / 250), 1e-9) << "pass " << k;
+    }
+    EXPECT_LESSON_SAYS("jitter_persp", "entries 0 to " + std::to_string(JITTER_PASSES - 1) + ", in pixels; pass k uses entry k");
+    {
+        const Call &f = startFrusta[0];
+        const double nearZ = f.arg("zNear"), halfY = (f.arg("top") - f.arg("bottom")) / 2;
+        const double fov = std::round(2 * std::atan(halfY / nearZ) * 180 / M_PI * 1e4) / 1e4;
+        EXPECT_LESSON_SAYS("jitter_persp", "vertical field of view of " + g(fov) + " degrees: at the near plane, " + g(nearZ) +
+                                               " unit from the eye, it spans y (and, in the square " + std::to_string(250) + " x " +
+                                               std::to_string(250) + " window, x) from " + fixed(-halfY, 7) + " to " + fixed(halfY, 7) +
+                                               " (tan " + g(fov / 2) + " degrees)");
+    }
+    // Where the window has an accumulation buffer: each pass added at 1 / 8 of itself, then the
+    // return at weight 1.
+    GLint accumBits = 0;
+    ensureWindow();
+    glGetIntegerv(GL_ACCUM_RED_BITS, &accumBits);
+    if (accumBits > 0) {
+        ASSERT_GE(accums.size(), (size_t)JITTER_PASSES + 1);
+        for (int k = 0; k < JITTER_PASSES; k++)
+            EXPECT_NE(accums[k].text.find("GL_ACCUM,"), std::string::npos) << accums[k].text;
+        EXPECT_NE(accums[JITTER_PASSES].text.find("GL_RETURN"), std::string::npos) << accums[JITTER_PASSES].text;
+        EXPECT_EQ(accums[JITTER_PASSES].arg("value"), 1.0);
+        EXPECT_LESSON_SAYS("jitter_persp", "added with weight 1/" + g(1 / accums[0].arg("value")) + "; the return writes the sum");
+    } else {
+        EXPECT_TRUE(accums.empty()) << "glAccum without an accumulation buffer";
     }
     ASSERT_GE(first.size(), 2u);
     EXPECT_EQ(first.front().first, 250);
@@ -666,21 +1156,68 @@ TEST(JitterPerspLesson, EyeOffsetKeepsTheFocusPlaneAndMovesNearerPoints)
     ensureWindow();
     glViewport(0, 0, 250, 250);
     const int e = 2;   // the entry with the largest horizontal offset
-    persp::accPerspective(50.0, 1.0, 1.0, 15.0, 0.0, 0.0, 0.0, 0.0, 5.0);
-    double focus0 = windowX(0.3, -5.0), near0 = windowX(0.3, -4.0);
-    persp::accPerspective(50.0, 1.0, 1.0, 15.0, 0.0, 0.0, 0.5 * j8[e][0], 0.5 * j8[e][1], 5.0);
-    double focus1 = windowX(0.3, -5.0), near1 = windowX(0.3, -4.0);
+    // The focus, the last argument the experiment's patch passes to accPerspective.
+    const std::string patch = demo::readFile(demo::sourceDir() + "/experiments/jitter_persp/depth-of-field.patch");
+    size_t plus = patch.find("\n+", patch.find("\n+++") + 4);
+    ASSERT_NE(plus, std::string::npos);
+    std::string added = patch.substr(plus + 2, patch.find('\n', plus + 2) - plus - 2);
+    const double focus = std::stod(added.substr(added.rfind(',') + 1));
+    const double nearer = 4.0;   // a point nearer than the focus, in scene units from the eye
+    persp::accPerspective(50.0, 1.0, 1.0, 15.0, 0.0, 0.0, 0.0, 0.0, focus);
+    double focus0 = windowX(0.3, -focus), near0 = windowX(0.3, -nearer);
+    persp::accPerspective(50.0, 1.0, 1.0, 15.0, 0.0, 0.0, 0.5 * j8[e][0], 0.5 * j8[e][1], focus);
+    double focus1 = windowX(0.3, -focus), near1 = windowX(0.3, -nearer);
     const double kPixelRounding = 1e-4;   // the matrices are held in single precision
     EXPECT_NEAR(focus1 - focus0, 0.0, kPixelRounding);
     double pixel = 2 * std::tan(25 * M_PI / 180) / 250;
-    double expected = 0.5 * j8[e][0] * (1.0 / 5.0 - 1.0 / 4.0) / pixel;
+    double expected = 0.5 * j8[e][0] * (1.0 / focus - 1.0 / nearer) / pixel;
     EXPECT_NEAR(near1 - near0, expected, kPixelRounding);
     EXPECT_EQ(fixed(std::fabs(near1 - near0), 1), "3.1");
     EXPECT_EQ(fixed(j8[e][0], 6), "0.459462");
     EXPECT_LESSON_SAYS("jitter_persp", "for entry 2, 0.5 x " + fixed(j8[e][0], 6) + " = " + fixed(0.5 * j8[e][0], 2) +
                                            " scene units across");
     EXPECT_LESSON_SAYS("jitter_persp", "a point 4 units away moves by 3.1 pixels");
+    EXPECT_LESSON_SAYS("jitter_persp", "with focus " + g(focus) + ": the plane " + g(focus) + " units away stays in place, and a point " +
+                                           g(nearer) + " units away moves by " + fixed(std::fabs(near1 - near0), 1) + " pixels");
+    EXPECT_LESSON_SAYS("jitter_persp", "the plane " + g(focus) + " units away stays sharp");
+    EXPECT_CAPTION_SAYS(experimentCaption("jitter_persp", "depth-of-field"), "the eye jittered around a focus " + g(focus) + " units away");
 }
+
+// The one-pass experiment where the window has an accumulation buffer, traced: its single pass
+// is added at weight 1 and returned at weight 1, which the buffer gives back unchanged (the
+// experiments' pictures are compared in JitterTry).
+TEST(JitterPerspLesson, TheOnePassVariantAddsItsPassAtWeightOne)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureWindow();
+    GLint bits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
+    demo::Options o;
+    o.executable = demo::experimentPath("jitter_persp", "one-pass");
+    std::vector<Call> calls = demo::traceRun("jitter_persp", [](App &) {}, o);
+    std::vector<Call> accums = demo::callsNamed(calls, "glAccum"), frusta = demo::callsNamed(calls, "glFrustum");
+    // The entry its one pass is moved by.
+    ASSERT_FALSE(frusta.empty());
+    const Call &f = frusta[0];
+    int entry = -1;
+    for (int k = 0; k < JITTER_PASSES; k++)
+        if (std::fabs((f.arg("right") + f.arg("left")) / 2 + j8[k][0] * (f.arg("right") - f.arg("left")) / 250) < 1e-9)
+            entry = k;
+    EXPECT_EQ(entry, 0);
+    if (bits == 0) {
+        EXPECT_TRUE(accums.empty()) << "glAccum without an accumulation buffer";
+        return;   // this GL keeps the sums in memory, and no buffer returns anything
+    }
+    ASSERT_GE(accums.size(), 2u);
+    EXPECT_NE(accums[0].text.find("GL_ACCUM,"), std::string::npos) << accums[0].text;
+    EXPECT_NE(accums[1].text.find("GL_RETURN"), std::string::npos) << accums[1].text << ": one pass, then the return";
+    EXPECT_EQ(accums[0].arg("value"), 1.0);
+    EXPECT_EQ(accums[1].arg("value"), 1.0);
+    EXPECT_LESSON_SAYS("jitter_persp", "since that buffer returns a single pass at weight " + g(accums[0].arg("value")) + " unchanged");
+    EXPECT_CAPTION_SAYS(experimentCaption("jitter_persp", "one-pass"),
+                        "pass " + std::to_string(entry) + " alone, with weight " + g(accums[0].arg("value")) + ": the stairs are back");
+}
+
 
 // Front buffer pixels of the 250 x 250 window, bottom row first, RGB.
 std::vector<unsigned char> readFront()
@@ -766,13 +1303,51 @@ TEST(JitterPerspLesson, AccumulationReturnAgainstTheMeanOfTheEightPasses)
         std::string got = demo::str(demo::Rgb{real[p], real[p + 1], real[p + 2]});
         std::string want = demo::str(demo::Rgb{(int)std::lround(mean[p]), (int)std::lround(mean[p + 1]),
                                          (int)std::lround(mean[p + 2])});
-        EXPECT_LESSON_SAYS("jitter_persp", "off by up to " + std::to_string(buffer.levels) + " levels");
+        EXPECT_LESSON_SAYS("jitter_persp", "On " + mesaRelease() + " it is the real accumulation buffer that is off by up to " +
+                                               std::to_string(buffer.levels) + " levels");
+        bool brighter = true;
+        for (int k = 0; k < 3; k++)
+            brighter = brighter && real[p + k] >= std::lround(mean[p + k]);
+        EXPECT_TRUE(brighter) << "the worst pixel is brighter than the mean";
+        EXPECT_LESSON_SAYS("jitter_persp", "why " + mesaRelease() + "'s accumulation buffer gives brighter edges");
+        EXPECT_LESSON_SAYS("jitter_persp", "On Debian " + debianRelease() + " (" + mesaRelease() +
+                                               ") the first uses the real accumulation buffer, and its edges are brighter");
+        EXPECT_LESSON_SAYS("jitter_persp", "This is the picture `./demos run jitter_persp` gives on Debian " + debianRelease() + ";");
+        EXPECT_LESSON_SAYS("jitter_persp", "To see the mean on " + mesaRelease() + ", keep the sums in memory");
         EXPECT_LESSON_SAYS("jitter_persp", "at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                                                "), counted from the top left, it returns " + got + " where the mean of the eight passes is " + want);
         EXPECT_LE(buffer.fromModel, 1);
         EXPECT_LESSON_SAYS("jitter_persp", "that model matches its return within 1 level over the whole picture");
         EXPECT_GT(buffer.levels, 20) << "Mesa 22.3's buffer was measured far off the mean";
     }
+}
+
+// The sums in memory: the return clamps the sum to 0..1, so a sum of twice white returns white
+// and a negative one black.
+TEST(JitterPerspLesson, TheReturnOfTheSumsInMemoryClampsToZeroToOne)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureWindow();
+    glViewport(0, 0, 250, 250);
+    setenv("DEMO_ACCUM", "memory", 1);
+    auto returned = [](GLfloat weight) {
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        accumClear();
+        accum(GL_ACCUM, weight);
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);   // the return must write over this
+        accum(GL_RETURN, 1.0f);
+        return readFront()[3 * (125 * 250 + 125)];
+    };
+    const int high = returned(2.0f), low = returned(-1.0f), half = returned(0.5f);
+    unsetenv("DEMO_ACCUM");
+    glClearColor(0, 0, 0, 0);
+    EXPECT_EQ(high, topLevel());
+    EXPECT_EQ(low, 0);
+    EXPECT_NEAR(half, topLevel() / 2.0, 1.0) << "a sum inside the range is returned as it is";
+    EXPECT_LESSON_SAYS("jitter_persp", "The return clamps the sum to " + g(low / (double)topLevel()) + ".." +
+                                           g(high / (double)topLevel()) + " and draws it over the viewport with `glDrawPixels`");
 }
 
 // One pass against eight: the antialiased picture has several times the colours.
@@ -812,7 +1387,8 @@ TEST(JitterPerspLesson, OnePassHasFarFewerColoursThanEight)
         persp::display();
         int buffer = distinct(readFront());
         EXPECT_NE(buffer, eight);
-        EXPECT_LESSON_SAYS("jitter_persp", "its accumulation buffer shows " + withCommas(buffer) + " colours instead");
+        EXPECT_LESSON_SAYS("jitter_persp", "On Debian " + debianRelease() + ", its accumulation buffer shows " + withCommas(buffer) +
+                                               " colours instead");
     }
 }
 
@@ -822,12 +1398,18 @@ TEST(JitterOrthoLesson, TranslationIsTheOffsetInSceneUnitsExactAlongTheShorterSi
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     std::vector<Call> calls = demo::traceRun("jitter_ortho", [](App &app) { app.resize(500, 250); });
-    struct Seen { double width = 0, height = 0, tx = NAN, ty = NAN; };
+    struct Seen { double width = 0, height = 0, tx = NAN, ty = NAN, left = 0, right = 0; int pixels[2] = {0, 0}; };
     std::vector<Seen> sizes;
     bool pending = false;
+    int viewport[2] = {0, 0};
     for (const Call &c : calls) {
-        if (c.name == "glOrtho")
+        if (c.name == "glViewport")
+            viewport[0] = (int)c.arg("width"), viewport[1] = (int)c.arg("height");
+        if (c.name == "glOrtho") {
             sizes.push_back({c.arg("right") - c.arg("left"), c.arg("top") - c.arg("bottom")});
+            sizes.back().left = c.arg("left"), sizes.back().right = c.arg("right");
+            sizes.back().pixels[0] = viewport[0], sizes.back().pixels[1] = viewport[1];
+        }
         else if (c.name == "glClear")
             pending = c.text.find("GL_DEPTH_BUFFER_BIT") != std::string::npos;
         else if (pending && c.name == "glTranslatef" && !sizes.empty() && std::isnan(sizes.back().tx)) {
@@ -859,6 +1441,55 @@ TEST(JitterOrthoLesson, TranslationIsTheOffsetInSceneUnitsExactAlongTheShorterSi
     EXPECT_LESSON_SAYS("jitter_ortho", "250 / 500");
     EXPECT_LESSON_SAYS("jitter_ortho", "entry 0, (-0.334818, 0.435331)");
     EXPECT_LESSON_SAYS("jitter_ortho", "In a 500 x 250 window the view volume is x -4.5..4.5");
+    // The start window and its square view; the factor, worked back from the wide window's
+    // shift across, is the shorter side's extent.
+    EXPECT_EQ(start.width, start.height);
+    const double factor = wide.tx * wide.pixels[0] / j8[0][0];
+    EXPECT_NEAR(factor, wide.height, 1e-5);
+    const std::string f = g(std::round(factor * 1e5) / 1e5);
+    EXPECT_LESSON_SAYS("jitter_ortho", "`reshape` fits the square " + g(start.left) + ".." + g(start.right) +
+                                           " into the window: the shorter side spans exactly " + g(start.width) +
+                                           " units, the longer side gets the extra room. In the " + std::to_string(start.pixels[0]) +
+                                           " x " + std::to_string(start.pixels[1]) + " start window one pixel is " + g(start.width) +
+                                           " / " + std::to_string(start.pixels[0]) + " = " + g(start.width / start.pixels[0]) + " units");
+    EXPECT_LESSON_SAYS("jitter_ortho", "But the factor stays " + f + ", so the shift across is " + f + " x " + fixed(j8[0][0], 6) +
+                                           " / " + std::to_string(wide.pixels[0]) + " = " + fixed(wide.tx, 7) + " units");
+    EXPECT_LESSON_SAYS("jitter_ortho", "The factor " + f + " is the extent of the shorter side");
+    EXPECT_LESSON_SAYS("jitter_ortho", "A fixed " + f + " is right only along the window's shorter side");
+}
+
+// The no-push-pop experiment, traced: no push or pop around the passes, and pass k translates by
+// entry k, so the modelview of pass k holds the sum of the entries from the first to k.
+TEST(JitterOrthoLesson, WithoutThePushAndPopEachPassTranslatesByItsEntryOnTopOfTheLast)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    demo::Options o;
+    o.executable = demo::experimentPath("jitter_ortho", "no-push-pop");
+    std::vector<Call> calls = demo::traceRun("jitter_ortho", [](App &) {}, o);
+    // Each pass's own translation: the first after its clear (the objects' follow it); a push
+    // between the two would keep the passes apart.
+    std::vector<Call> translations;
+    bool pending = false;
+    int pushes = 0;
+    for (const Call &c : calls) {
+        if (c.name == "glClear")
+            pending = c.text.find("GL_DEPTH_BUFFER_BIT") != std::string::npos;
+        else if (pending && c.name == "glPushMatrix")
+            pushes++;
+        else if (pending && c.name == "glTranslatef" && translations.size() < (size_t)JITTER_PASSES) {
+            translations.push_back(c);
+            pending = false;
+        }
+    }
+    ASSERT_EQ(translations.size(), (size_t)JITTER_PASSES);
+    EXPECT_EQ(pushes, 0);
+    int first = -1;
+    for (int k = 0; k < JITTER_PASSES; k++) {
+        EXPECT_NEAR(translations[k].arg("x"), 4.5 * j8[k][0] / 250, 1e-8) << "pass " << k;
+        if (first < 0 && std::fabs(translations[k].arg("x") - 4.5 * j8[0][0] / 250) < 1e-8)
+            first = k;
+    }
+    EXPECT_LESSON_SAYS("jitter_ortho", "pass k is moved by the sum of entries " + std::to_string(first) + " to k, not by entry k");
 }
 
 // The wide-jitter experiment: ten times the offsets, in the start window, in pixels.
@@ -988,6 +1619,8 @@ struct JitterCase {
     void (*start)();
     void (*pass)(int);
     void (*display)();
+    std::vector<std::string> onDebian;    // what the lesson says follows "On Debian 12 (Mesa 22.3)"
+    std::vector<std::string> onRelease;   // and what follows "On Mesa 22.3"
 };
 
 void PrintTo(const JitterCase &c, std::ostream *os) { *os << c.program; }
@@ -1012,6 +1645,24 @@ TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
     for (const auto &a : p.alone)
         EXPECT_NEAR(meanLevel(a), last, 1.0);
     EXPECT_LESSON_SAYS(c.program, "each pass alone has a mean level of about " + fixed(last, 0));
+    // The gallery's animations and edge as programs.txt makes them, and their frames: the
+    // running sums after each pass, the passes alone and then their mean.
+    const std::string lastPass = std::to_string(JITTER_PASSES - 1);
+    EXPECT_EQ(webpFrames(std::string(c.program) + "-passes.webp"), JITTER_PASSES);
+    EXPECT_EQ(webpFrames(std::string(c.program) + "-alone.webp"), JITTER_PASSES + 1);
+    EXPECT_LESSON_SAYS(c.program, "[the running weighted sum after passes 0 to " + lastPass + "]");
+    EXPECT_LESSON_SAYS(c.program, "after passes 0, 1 ... " + lastPass);
+    EXPECT_LESSON_SAYS(c.program, "added at 1/" + std::to_string(JITTER_PASSES) + ",");
+    EXPECT_LESSON_SAYS(c.program, "of 0 to " + std::to_string(topLevel()) + ") from a mean level of about " + fixed(first, 0) +
+                                      " after pass 0 to " + fixed(last, 0) + " after all eight");
+    EXPECT_LESSON_SAYS(c.program, "[passes 0 to " + lastPass + " one by one, then their mean]");
+    EXPECT_LESSON_SAYS(c.program, "shows: passes 0 to " + lastPass + " one by one, each by itself");
+    const demo::Program &program = demo::program(c.program);
+    ASSERT_FALSE(program.edges.empty());
+    EXPECT_EQ(program.edges[0].plain, "pass1") << "the plain half of the edge is the first pass";
+    EXPECT_LESSON_SAYS(c.program, "[an edge, magnified: the mean of the eight passes, and pass 0 alone]");
+    EXPECT_LESSON_SAYS(c.program, "right: the same crop of pass 0 alone.");
+    EXPECT_LESSON_SAYS(c.program, "with more than " + std::to_string(channelBits()) + " bits a channel");
 
     setenv("DEMO_ACCUM", "memory", 1);
     c.display();
@@ -1035,7 +1686,23 @@ TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
     ASSERT_TRUE(start.load(gallery + "-start.png"));
     ASSERT_TRUE(buffer.load(gallery + "-buffer.png"));
     EXPECT_EQ(buffer.diff(start, 0), n);
-    EXPECT_LESSON_SAYS(c.program, "right: Mesa 22.3's accumulation buffer, which `./demos run` uses on Debian 12");
+    EXPECT_LESSON_SAYS(c.program, "right: " + mesaRelease() + "'s accumulation buffer, which `./demos run` uses on Debian " + debianRelease());
+    // Brighter at the edges: where the two differ, the buffer's picture is mostly the brighter.
+    std::vector<unsigned char> real = readFront();
+    const int rounding = 2;   // levels the two returns may differ by either way
+    int brighter = 0, darker = 0;
+    for (size_t i = 0; i < real.size(); i++) {
+        brighter += real[i] > memory[i] + rounding;
+        darker += real[i] + rounding < memory[i];
+    }
+    EXPECT_GT(brighter, 1000);
+    EXPECT_EQ(darker, 0);
+    EXPECT_CAPTION_SAYS(pictureCaption(c.program, "buffer"),
+                        "at start with the accumulation buffer of Debian " + debianRelease() + " (" + mesaRelease() + ")");
+    for (const std::string &tail : c.onDebian)
+        EXPECT_LESSON_SAYS(c.program, "On Debian " + debianRelease() + " (" + mesaRelease() + ")" + tail);
+    for (const std::string &tail : c.onRelease)
+        EXPECT_LESSON_SAYS(c.program, "On " + mesaRelease() + tail);
     EXPECT_LESSON_SAYS(c.program, "differs from the sums in memory in " + withCommas(n) + " of its 62,500 pixels");
 }
 
@@ -1043,8 +1710,11 @@ void perspDisplay() { persp::display(); }
 void orthoDisplay() { ortho::display(); }
 
 INSTANTIATE_TEST_SUITE_P(Programs, JitterLesson, ::testing::Values(
-    JitterCase{"jitter_persp", startJitterPersp, perspPass, perspDisplay},
-    JitterCase{"jitter_ortho", startJitterOrtho, orthoPass, orthoDisplay}),
+    JitterCase{"jitter_persp", startJitterPersp, perspPass, perspDisplay,
+               {" the window has a real accumulation buffer and `./demos run` uses it"}, {}},
+    JitterCase{"jitter_ortho", startJitterOrtho, orthoPass, orthoDisplay,
+               {" `./demos run` uses the real accumulation buffer"},
+               {" the real buffer returns edges brighter than the plain mean"}}),
     [](const ::testing::TestParamInfo<JitterCase> &i) { return std::string(i.param.program); });
 
 // board_pick without the glPushName(0): the first glLoadName finds the stack empty, which is
@@ -1071,6 +1741,14 @@ TEST(BoardPickLesson, WithoutThePushTheRecordHoldsTheRowAloneAndStepsAnotherSqua
     EXPECT_EQ(board::board[2][0], 1);
     EXPECT_EQ(board::board[1][2], 0);
     EXPECT_LESSON_SAYS("board_pick", "steps the bottom square of the last column (column 2, row 0) instead");
+    int row = -1;
+    for (int j = 0; j < 3; j++)
+        if (board::board[2][j] == 1)
+            row = j;
+    EXPECT_LESSON_SAYS("board_pick", "which `processHits` takes for the column, with row " + std::to_string(row) + ":");
+    EXPECT_CAPTION_SAYS(experimentCaption("board_pick", "no-push-name"),
+                        "a press in the top square of the middle column names only its row, " + std::to_string(buf[3]) +
+                            ", read as the column: the bottom square of the last column steps");
 
     // A push without its pop: each pick starts from glInitNames, so the stack reaches the 0 and
     // one row for each of the nine squares, inside the depth GL allows.
@@ -1091,6 +1769,11 @@ TEST(BoardPickLesson, ThePressWhereFourSquaresMeetStepsTheBottomLeftFour)
     demo::Image start = app.settled();
     app.click(1, 50, 50);
     demo::Image centre = app.waitChange(start);
+    const demo::Rgb before = start.at(50, 50), after = centre.at(50, 50);
+    EXPECT_EQ(after.r, after.b);
+    EXPECT_EQ(after.g, after.b);
+    EXPECT_LESSON_SAYS("board_pick", "After a press at " + said(50, 50) + ", inside the centre square, its blue steps from " +
+                                         g(before.b / 255.0) + " to 1/" + g(std::round(255.0 / after.b)) + " and it turns grey");
     app.click(1, 33, 67);
     demo::Image corner = app.waitChange(centre);
     const int steps[3][3] = {{1, 1, 0}, {1, 2, 0}, {0, 0, 0}};   // [column][row]
@@ -1272,11 +1955,11 @@ TEST(JitterOrthoLesson, TheWideWindowHalvesTheShiftAcrossSoSteepEdgesAreSmoothed
     EXPECT_GT(across, up);
     std::string measured = "the centre differs from the start picture in " + withCommas(differ) + " pixels";
     EXPECT_LESSON_SAYS("jitter_ortho", measured + ", " + withCommas(far) + " of them by more than 20 [levels]");
-    std::string caption;
-    for (const demo::Picture &p : demo::program("jitter_ortho").pictures)
-        if (p.state == "wide")
-            caption = p.caption;
-    EXPECT_NE(caption.find(measured), std::string::npos) << "programs.txt: " << caption;
+    EXPECT_LESSON_SAYS("jitter_ortho", "[levels](glossary.md#level) (of 0 to " + std::to_string(topLevel()) + ")");
+    EXPECT_LESSON_SAYS("jitter_ortho", "In a " + std::to_string(wide.width) + " x " + std::to_string(wide.height) +
+                                           " window the scene is undistorted and centred");
+    std::string caption = pictureCaption("jitter_ortho", "wide");
+    EXPECT_CAPTION_SAYS(caption, measured);
     EXPECT_NE(caption.find("the steep edges less smooth"), std::string::npos) << "programs.txt: " << caption;
     EXPECT_LESSON_SAYS("jitter_ortho", "its steep edges are a little less smooth than in the start picture");
     EXPECT_LESSON_SAYS("jitter_ortho", "A horizontal edge, which the shift across only slides along itself, is smoothed as before");
@@ -1320,14 +2003,17 @@ TEST_P(JitterTry, WithTheSumsInMemoryTheVariantGivesThePictureShown)
         EXPECT_EQ(n, 0);
     } else {
         EXPECT_GT(n, 0);
-        EXPECT_LESSON_SAYS(c.program, c.phrase + withCommas(n));
+        std::string phrase = c.phrase;
+        if (phrase.find("{debian}") != std::string::npos)
+            phrase.replace(phrase.find("{debian}"), 8, debianRelease());
+        EXPECT_LESSON_SAYS(c.program, phrase + withCommas(n));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Experiments, JitterTry, ::testing::Values(
     TryCase{"jitter_persp", "one-pass", ""},
-    TryCase{"jitter_persp", "depth-of-field", "on Debian 12 depth-of-field differs from its picture here in "},
-    TryCase{"jitter_ortho", "wide-jitter", "on Debian 12 wide-jitter differs from its picture here in "},
+    TryCase{"jitter_persp", "depth-of-field", "on Debian {debian} depth-of-field differs from its picture here in "},
+    TryCase{"jitter_ortho", "wide-jitter", "on Debian {debian} wide-jitter differs from its picture here in "},
     TryCase{"jitter_ortho", "no-push-pop", "and no-push-pop in "}),
     [](const ::testing::TestParamInfo<TryCase> &i) {
         std::string n = std::string(i.param.program) + "_" + i.param.experiment;
@@ -1347,7 +2033,36 @@ TEST(OverlapPickLesson, ThePixelAtTheCornerIsCyanAndTheOneLeftOfItYellow)
     EXPECT_TRUE(demo::colourAt(img, 149, 100, demo::Rgb{255, 255, 0}));
     EXPECT_LESSON_SAYS("overlap_pick", "Pixel (150, 100) is cyan, the first column right of yellow, whose last column is 149");
     EXPECT_LESSON_SAYS("overlap_pick", "a 1 x 1 box at (150, 100) spans window x 149.5 to 150.5 and still catches yellow");
+    EXPECT_LESSON_SAYS("overlap_pick", "though pixel " + said(150, 100) + " itself is cyan");
     demo::expectCleanEscape(app);
+}
+
+// The picking programs' windows are small, so their lessons show the pictures magnified: the
+// window's size as the program opens it, the factor as the committed files have it.
+TEST(PickLessonPictures, SmallWindowsAreShownMagnified)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const std::string gallery = demo::sourceDir() + "/docs/gallery/";
+    for (const std::string name : {"overlap_pick", "board_pick"}) {
+        SCOPED_TRACE(name);
+        demo::Image window;
+        {
+            START(app, name);
+            window = app.settled();
+        }
+        demo::Image small, big;
+        ASSERT_TRUE(small.load(gallery + name + "-start.png"));
+        ASSERT_TRUE(big.load(gallery + demo::magnifiedFile(name + "-start.png", demo::program(name).magnify)));
+        EXPECT_EQ(small.width, window.width);
+        EXPECT_EQ(small.height, window.height);
+        const int times = big.width / small.width;
+        EXPECT_EQ(big.height, small.height * times);
+        EXPECT_EQ(big.diff(small.scaled(small.width * times, small.height * times), 0), 0) << "each pixel a block";
+        const std::string n = std::to_string(times);
+        EXPECT_LESSON_SAYS(name, "The window is only " + std::to_string(window.width) + " x " + std::to_string(window.height) +
+                                     " pixels, so its pictures here are shown " + n + " times as large, each pixel a " + n +
+                                     " x " + n + " block (the files without \"-x" + n + "\" are the pictures at their own size)");
+    }
 }
 
 
