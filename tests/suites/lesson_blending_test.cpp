@@ -325,36 +325,16 @@ TEST(BlendOrderLesson, TheExperimentsColours)
 
 // ---- The pictures of the small windows, and the magnified edges
 
-// A 200 x 200 window's gallery pictures are shown magnified, each pixel a block: the window's
-// size as the program opens it, and the factor as the committed files have it.
-TEST(BlendingLessonPictures, SmallWindowsAreShownMagnifiedAndTheEdgesMoreSo)
+// The magnified edges: the crop of the smoothed picture, magnified by nearest neighbour, as the
+// committed files have it.
+TEST(BlendingLessonPictures, TheEdgesAreShownMagnified)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     const std::string gallery = demo::sourceDir() + "/docs/gallery/";
-    for (const std::string name : {"blend_order", "smooth_lines", "smooth_cube"}) {
+    for (const std::string name : {"smooth_lines", "smooth_cube"}) {
         SCOPED_TRACE(name);
         const demo::Program &p = demo::program(name);
-        Image window;
-        {
-            START(app, name);
-            window = app.settled();
-        }
-        Image small, big;
-        ASSERT_TRUE(small.load(gallery + name + "-start.png"));
-        ASSERT_TRUE(big.load(gallery + demo::magnifiedFile(name + "-start.png", p.magnify)));
-        EXPECT_EQ(small.width, window.width);
-        EXPECT_EQ(small.height, window.height);
-        const int times = big.width / small.width;
-        EXPECT_EQ(big.height, small.height * times);
-        EXPECT_EQ(big.diff(small.scaled(small.width * times, small.height * times), 0), 0) << "each pixel a block";
-        const std::string n = std::to_string(times);
-        EXPECT_LESSON_SAYS(name, "The window is only " + std::to_string(window.width) + " x " + std::to_string(window.height) +
-                                     " pixels, so its pictures here are shown " + n + " times as large, each pixel a " + n +
-                                     " x " + n + " block (the files without \"-x" + n +
-                                     "\" are the pictures at their own size)");
-        // The edge: the crop of the smoothed picture, magnified by nearest neighbour.
-        if (p.edges.empty())
-            continue;
+        ASSERT_FALSE(p.edges.empty());
         const demo::Edge &e = p.edges[0];
         Image edge, smooth;
         ASSERT_TRUE(edge.load(gallery + name + "-edge.png"));

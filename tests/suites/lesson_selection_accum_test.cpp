@@ -1676,6 +1676,10 @@ TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
         EXPECT_LESSON_SAYS(c.program, "On Mesa 25 there is no accumulation buffer");
         return;   // the buffer's figures were measured on Mesa 22.3's
     }
+    // The buffer's figures are llvmpipe's own: zink, on the same Mesa, returns a picture that
+    // differs from the sums in memory but is not brighter at the edges.
+    if (std::string((const char *)glGetString(GL_RENDERER)).rfind("llvmpipe", 0) != 0)
+        return;
     c.display();
     int n = differing(readFront(), memory);
     EXPECT_GT(n, 1000);
@@ -2036,35 +2040,6 @@ TEST(OverlapPickLesson, ThePixelAtTheCornerIsCyanAndTheOneLeftOfItYellow)
     EXPECT_LESSON_SAYS("overlap_pick", "though pixel " + said(150, 100) + " itself is cyan");
     demo::expectCleanEscape(app);
 }
-
-// The picking programs' windows are small, so their lessons show the pictures magnified: the
-// window's size as the program opens it, the factor as the committed files have it.
-TEST(PickLessonPictures, SmallWindowsAreShownMagnified)
-{
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    const std::string gallery = demo::sourceDir() + "/docs/gallery/";
-    for (const std::string name : {"overlap_pick", "board_pick"}) {
-        SCOPED_TRACE(name);
-        demo::Image window;
-        {
-            START(app, name);
-            window = app.settled();
-        }
-        demo::Image small, big;
-        ASSERT_TRUE(small.load(gallery + name + "-start.png"));
-        ASSERT_TRUE(big.load(gallery + demo::magnifiedFile(name + "-start.png", demo::program(name).magnify)));
-        EXPECT_EQ(small.width, window.width);
-        EXPECT_EQ(small.height, window.height);
-        const int times = big.width / small.width;
-        EXPECT_EQ(big.height, small.height * times);
-        EXPECT_EQ(big.diff(small.scaled(small.width * times, small.height * times), 0), 0) << "each pixel a block";
-        const std::string n = std::to_string(times);
-        EXPECT_LESSON_SAYS(name, "The window is only " + std::to_string(window.width) + " x " + std::to_string(window.height) +
-                                     " pixels, so its pictures here are shown " + n + " times as large, each pixel a " + n +
-                                     " x " + n + " block (the files without \"-x" + n + "\" are the pictures at their own size)");
-    }
-}
-
 
 // Selection draws nothing: each overlap_pick experiment's picture, after its press, is the start
 // picture, as the lesson says before showing their reports instead.

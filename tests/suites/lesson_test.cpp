@@ -540,6 +540,36 @@ TEST(Captions, SayHowTheirPicturesAreMade)
     }
 }
 
+// A small window's gallery pictures are shown magnified in its lesson, each pixel a block: the
+// window's size as the program opens it, the factor as the committed files have it.
+TEST(LessonPictures, SmallWindowsAreShownMagnified)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const std::string gallery = demo::sourceDir() + "/docs/gallery/";
+    for (const demo::Program &p : demo::programs()) {
+        if (p.magnify < 2)
+            continue;
+        SCOPED_TRACE(p.name);
+        demo::Image window;
+        {
+            START(app, p.name);
+            window = app.settled();
+        }
+        demo::Image small, big;
+        ASSERT_TRUE(small.load(gallery + p.name + "-start.png"));
+        ASSERT_TRUE(big.load(gallery + demo::magnifiedFile(p.name + "-start.png", p.magnify)));
+        EXPECT_EQ(small.width, window.width);
+        EXPECT_EQ(small.height, window.height);
+        const int times = big.width / small.width;
+        EXPECT_EQ(big.height, small.height * times);
+        EXPECT_EQ(big.diff(small.scaled(small.width * times, small.height * times), 0), 0) << "each pixel a block";
+        const std::string n = std::to_string(times);
+        EXPECT_LESSON_SAYS(p.name, "The window is only " + std::to_string(window.width) + " x " + std::to_string(window.height) +
+                                       " pixels, so its pictures here are shown " + n + " times as large, each pixel a " + n +
+                                       " x " + n + " block (the files without \"-x" + n + "\" are the pictures at their own size)");
+    }
+}
+
 // The checker itself, on a small page that quotes a real source: the page passes as written,
 // and each planted fault is found and named with its line.
 TEST(LessonChecker, FindsWhatIsWrongWithAPageAndNamesItsLine)
