@@ -113,19 +113,30 @@ std::vector<std::string> pages()
 
 class LessonNumbers : public ::testing::TestWithParam<std::string> {};
 
-// The release whose llvmpipe every figure was measured on. Elsewhere the figure tests measure
-// what differs there instead (Mesa 25 has no accumulation buffer, and applies colour material at
-// once), so the figures of this release are not all tied there.
+// The GL every figure was measured on: llvmpipe itself, of this release. Elsewhere the figure
+// tests measure what differs there instead (Mesa 25 has no accumulation buffer and applies
+// colour material at once; zink, on llvmpipe, reports another line width granularity and
+// returns the accumulation otherwise), so not every figure is tied there.
 constexpr const char *kMeasuredOn = "Mesa 22.3";
+constexpr const char *kMeasuredRenderer = "llvmpipe";
+
+// Why the figures cannot all be tied on this GL; empty on the one they were measured on.
+std::string notTheMeasuredGL()
+{
+    demo::ensureContext(GLUT_RGB, 16, 16);
+    const std::string version = (const char *)glGetString(GL_VERSION);
+    const std::string renderer = (const char *)glGetString(GL_RENDERER);
+    if (version.find(kMeasuredOn) != std::string::npos && renderer.rfind(kMeasuredRenderer, 0) == 0)
+        return "";
+    return std::string("every figure of the lessons is measured with ") + kMeasuredRenderer + " of " + kMeasuredOn +
+           ", where each figure test runs; this GL is " + renderer + ", " + version;
+}
 
 TEST_P(LessonNumbers, EveryNumberIsTiedToARunOrMarkedGeneral)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    demo::ensureContext(GLUT_RGB, 16, 16);
-    const std::string version = (const char *)glGetString(GL_VERSION);
-    if (version.find(kMeasuredOn) == std::string::npos)
-        GTEST_SKIP() << "every figure of the lessons is measured with " << kMeasuredOn
-                     << ", where each figure test runs; this GL is " << version;
+    if (std::string why = notTheMeasuredGL(); !why.empty())
+        GTEST_SKIP() << why;
     const std::string dir = DEMO_LESSON_TIES;
     const std::string name = GetParam();
     std::vector<std::string> untied =
@@ -150,10 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, LessonNumbers, ::testing::ValuesIn(pages()),
 TEST(CaptionNumbers, EveryNumberIsTiedToARunOrToHowThePictureWasMade)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    demo::ensureContext(GLUT_RGB, 16, 16);
-    const std::string version = (const char *)glGetString(GL_VERSION);
-    if (version.find(kMeasuredOn) == std::string::npos)
-        GTEST_SKIP() << "every figure of the captions is measured with " << kMeasuredOn << "; this GL is " << version;
+    if (std::string why = notTheMeasuredGL(); !why.empty())
+        GTEST_SKIP() << why;
     std::vector<std::string> notes = tiesOf(DEMO_LESSON_TIES, "captions");
     std::istringstream table(demo::readFile(demo::sourceDir() + "/programs.txt"));
     std::string all;
