@@ -73,10 +73,12 @@ index_html() {
 <link rel="icon" href="data:,">
 <title>The modern twins in the browser</title>
 <style>
-  body { background: #111; color: #ddd; font: 15px/1.5 sans-serif; margin: 1em 2em; max-width: 72em; }
+  body { background: #111; color: #ddd; font: 15px/1.5 sans-serif; margin: 1em 2em; }
   a { color: #8cf; }
   code { font-size: 90%; }
-  section { margin: 1.5em 0; }
+  main { display: flex; flex-wrap: wrap; gap: 1.5em 2em; align-items: flex-start; }
+  section { flex: 0 0 auto; }
+  section p { margin: 0.3em 0; font-size: 90%; }
   h2 { font-size: 120%; margin: 0.2em 0; }
   iframe { border: 1px solid #444; background: #222; display: block; }
   .about { max-width: 48em; }
@@ -98,21 +100,24 @@ floating-point framebuffer.</p>
 program prints shows under its picture. Everything here comes from this folder: the page works
 offline.</p>
 </div>
+<main>
 EOF
   for twin in $(twins); do
     name=$(original_of "$twin")
     size=$(field "$name" window)
     w=${size% *}
     h=${size#* }
+    w=$((w > 320 ? w : 320))
     cat <<EOF
-<section id="$name">
+<section id="$name" style="width: $((w + 2))px">
 <h2><code>$twin</code>, the twin of <a href="../lessons/$name.md"><code>$name</code></a></h2>
 <p>$(html "$(field "$name" shows)")<br>keys: $(html "$(field "$name" keys)")<br>the lesson: <a href="../lessons/$name.md">docs/lessons/$name.md</a></p>
-<iframe src="run.html?$twin" title="$twin" width="$((w > 320 ? w + 2 : 322))" height="$((h + 150))"></iframe>
+<iframe src="run.html?$twin" title="$twin" width="$((w + 2))" height="$((h + 140))"></iframe>
 </section>
 EOF
   done
   cat <<'EOF'
+</main>
 </body>
 </html>
 EOF
