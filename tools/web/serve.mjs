@@ -62,10 +62,14 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     console.error(`web: ${path.join(folder, page)} has no index.html (./demos web build makes it)`);
     process.exit(1);
   }
-  serve(folder, Number(port)).then((server) => {
-    console.log(`web: the page is at ${server.url}${page}/ (Ctrl-C ends the server)`);
-  }, (err) => {
-    console.error(`web: cannot serve on 127.0.0.1:${port}: ${err.message}`);
+  const shown = (server) => console.log(`web: the page is at ${server.url}${page}/ (Ctrl-C ends the server)`);
+  const failed = (err) => {
+    console.error(`web: cannot serve on 127.0.0.1: ${err.message}`);
     process.exit(1);
+  };
+  serve(folder, Number(port)).then(shown, (err) => {
+    if (err.code !== 'EADDRINUSE' || port === '0') failed(err);
+    console.log(`web: port ${port} is taken; serving on another`);
+    serve(folder, 0).then(shown, failed);
   });
 }
