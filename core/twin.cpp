@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 void twinInit(int *argc, char **argv, unsigned int displayMode)
@@ -20,17 +21,26 @@ void twinInit(int *argc, char **argv, unsigned int displayMode)
 
 // ---- Shaders ----
 
-#ifdef __EMSCRIPTEN__
 // The sums read from float textures need high precision samplers too (lowp by default).
-static const char *versionLines = "#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n";
+static const char *esLines = "#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n";
+static const char *desktopLines = "#version 330 core\n";
+
+// OpenGL ES takes its own; desktop GL takes 3.3's, or with DEMO_GLSL=es the ES ones too (a GL
+// with ARB_ES3_compatibility compiles them), to try the shaders as ES compiles them.
+static const char *versionLines(void)
+{
+#ifdef __EMSCRIPTEN__
+    return esLines;
 #else
-static const char *versionLines = "#version 330 core\n";
+    const char *glsl = getenv("DEMO_GLSL");
+    return glsl && strcmp(glsl, "es") == 0 ? esLines : desktopLines;
 #endif
+}
 
 static GLuint compile(GLenum kind, const char *defines, const char *source)
 {
     GLuint shader = glCreateShader(kind);
-    const char *parts[] = {versionLines, defines, source};
+    const char *parts[] = {versionLines(), defines, source};
     glShaderSource(shader, 3, parts, NULL);
     glCompileShader(shader);
     GLint ok = 0;
@@ -64,6 +74,17 @@ GLuint twinProgram(const char *vertexShader, const char *fragmentShader, const c
     glDeleteShader(vs);
     glDeleteShader(fs);
     return program;
+}
+
+void smoothLineWidths(GLfloat *granularity, GLfloat range[2])
+{
+#ifdef GL_SMOOTH_LINE_WIDTH_RANGE
+    glGetFloatv(GL_SMOOTH_LINE_WIDTH_GRANULARITY, granularity);
+    glGetFloatv(GL_SMOOTH_LINE_WIDTH_RANGE, range);
+#else
+    *granularity = 0.0f;
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
+#endif
 }
 
 // ---- Matrices ----

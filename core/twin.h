@@ -29,6 +29,10 @@ void twinInit(int *argc, char **argv, unsigned int displayMode);
 // the shader's log, and ends the program.
 GLuint twinProgram(const char *vertexShader, const char *fragmentShader, const char *defines = "");
 
+// The widths the GL offers for smoothed lines, its granularity and range, as GL 1.1 reports
+// them (OpenGL ES has no smoothed lines: there, its range of plain line widths, granularity 0).
+void smoothLineWidths(GLfloat *granularity, GLfloat range[2]);
+
 // A 4 x 4 matrix, column by column as GL keeps it.
 struct Matrix {
     GLfloat m[16];

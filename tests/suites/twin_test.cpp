@@ -2,7 +2,8 @@
 // its original's gallery pictures, draws what the original draws there, within the allowance
 // named for it below, prints the same reports on the way, writes nothing to standard error
 // (so no GL error: every program runs with MESA_DEBUG=1) and ends on Esc; and it does the same
-// in windows of other shapes.
+// in windows of other shapes, in every frame of a drawn animation, for presses all over a
+// picking program's window, and with its shaders compiled as OpenGL ES 3.00.
 #include "checks.h"
 #include "actions.h"
 #include "gallery.h"
@@ -14,11 +15,14 @@
 namespace {
 
 // How far a twin's pictures may stray from its original's, and why. `levels`: the largest
-// channel difference a pixel may show without counting; `pixels`: how many may count. Where the
-// twin does the same sums in the same order as the GL does for the original, both are 0.
+// channel difference a pixel may show without counting; `per10000`: how many pixels in 10000
+// of the picture may count. A pixel that counts must also be an edge mixture: each channel
+// within the range it takes in the pixel's 3 x 3 neighbourhood in the original's picture (as
+// the gallery comparison has it). Where the twin does the same sums in the same order as the
+// GL does for the original, both numbers are 0.
 struct Allowance {
     int levels;
-    int pixels;
+    int per10000;
     const char *why;
 };
 
@@ -28,8 +32,10 @@ const std::map<std::string, Allowance> kAllowance = {
     {"shaded_triangle", {0, 0, "the same sums"}},
     // The same sphere lit by the same equation, each product and sum in the same order.
     {"material_mouse", {0, 0, "the same sums"}},
-    // The same passes, added in a float framebuffer object as the sums in memory add them.
+    // The same passes, added in a float framebuffer object as the sums in memory add them;
+    // jitter_persp's frustum built by the same single-precision sums.
     {"jitter_ortho", {0, 0, "the same sums"}},
+    {"jitter_persp", {0, 0, "the same sums"}},
     // The same triangles and line, the origin moved by the same single-precision translations.
     {"list_row", {0, 0, "the same sums"}},
     // The light taken into eye coordinates by the same matrix, the torus lit by the same sums.
@@ -37,6 +43,19 @@ const std::map<std::string, Allowance> kAllowance = {
     // The same squares and rectangles; selection is the CPU's, its reports compared below.
     {"board_pick", {0, 0, "the same sums"}},
     {"overlap_pick", {0, 0, "the same sums"}},
+    // The same sphere and cube, lit and blended by the same sums, in every frame of the run.
+    {"masked_blend", {0, 0, "the same sums"}},
+    // Polygon smoothing, which llvmpipe does not do for the original, is four samples a pixel
+    // for the twin: its edges, the outline's and where faces meet, are mixtures where the
+    // original's are stairs. Measured: 247 of the 40000 pixels at start (62 in 10000), 248 at
+    // 400 x 200 (31), 333 at 200 x 274 (61), by up to 128 levels, every one within its
+    // neighbourhood; the depth-tested mode, with no smoothing, is the same picture.
+    {"smooth_cube", {0, 80, "the twin's edges are multisampled, the original's not smoothed"}},
+    // A smoothed line's coverage is the twin's own sum, from each fragment's distance to the
+    // line, where llvmpipe computes its own for the original: they agree but for the rounding
+    // of an edge pixel here and there. Measured: the start and plain pictures the same, 1 pixel
+    // a level apart after turning, 2 at 400 x 200 and at 200 x 274.
+    {"smooth_lines", {1, 0, "the smoothed lines' coverage is the twin's sum, not the GL's"}},
     // The same triangles, blended by the same blending.
     {"blend_order", {0, 0, "the same sums"}},
 };
@@ -146,14 +165,19 @@ Drive drive(const demo::Program &p, demo::Options opts)
             counted += d > a.levels;
             largest = std::max(largest, d);
         }
-    printf("measured: %s: %d pixels differ, by at most %d levels; %d by more than %d\n", what.c_str(), any,
-           largest, counted, a.levels);
-    if (counted <= a.pixels)
+    demo::Point first;
+    int outside = demo::outsideNeighbourhoods(twin, orig, demo::kTolerance, &first);
+    printf("measured: %s: %d pixels differ, by at most %d levels; %d by more than %d; %d outside their neighbourhood\n",
+           what.c_str(), any, largest, counted, a.levels, outside);
+    int allowed = (int)((long)orig.width * orig.height * a.per10000 / 10000);
+    if (counted <= allowed && outside == 0)
         return ::testing::AssertionSuccess();
     int n;
     std::string diff = demo::pictureDifference(twin, orig, 0, 0, a.levels, &n);
-    return ::testing::AssertionFailure() << what << ": " << diff << " (" << a.pixels << " allowed: " << a.why
-                                         << "); pictures saved to " << twin.saveArtifact(demo::artifactTag("twin"))
+    std::string edges = outside == 0 ? "" : "; " + std::to_string(outside) + " are no edge mixture, the first at (" +
+                                                std::to_string(first.x) + ", " + std::to_string(first.y) + ")";
+    return ::testing::AssertionFailure() << what << ": " << diff << " (" << allowed << " allowed: " << a.why << ")"
+                                         << edges << "; pictures saved to " << twin.saveArtifact(demo::artifactTag("twin"))
                                          << " and " << orig.saveArtifact(demo::artifactTag("original"));
 }
 
@@ -183,6 +207,26 @@ TEST_P(Twin, DrawsTheOriginalsPicturesAndPrintsItsReports)
 
 INSTANTIATE_TEST_SUITE_P(Programs, Twin, ::testing::ValuesIn(twinned()),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// The twins' GLSL is written once for desktop GL and OpenGL ES 3.0: compiled as ES 3.00 (the
+// twin's DEMO_GLSL=es, which this GL's ARB_ES3_compatibility takes), it draws every picture
+// state exactly as compiled as GLSL 3.30.
+TEST_P(Twin, ShadersCompiledAsOpenGLESDrawTheSamePictures)
+{
+    const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
+    SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();
+    demo::Program states = withoutAccumBuffer(p);
+    demo::Options es = twinOf(p);
+    es.env.push_back("DEMO_GLSL=es");
+    Drive desktop = drive(states, twinOf(p));
+    EXPECT_EQ(desktop.problem, "") << "the twin " << p.twin;
+    Drive asEs = drive(states, es);
+    EXPECT_EQ(asEs.problem, "") << "the twin " << p.twin << " with DEMO_GLSL=es";
+    ASSERT_EQ(asEs.pictures.size(), desktop.pictures.size());
+    for (size_t i = 0; i < asEs.pictures.size(); i++)
+        EXPECT_TRUE(demo::samePicture(asEs.pictures[i], desktop.pictures[i], demo::kExact)) << states.pictures[i].state;
+}
 
 // The start picture in a window twice as wide and in one 1.37 times as tall (a ratio no pixel
 // grid repeats), reached by a resize after the start, as the original draws it there.
@@ -239,6 +283,49 @@ INSTANTIATE_TEST_SUITE_P(Programs, TwinShape, ::testing::ValuesIn(shapeCases()),
                              return i.param.program + "_" + std::to_string(i.param.widthPercent) + "x" +
                                     std::to_string(i.param.heightPercent);
                          });
+
+// The animations whose frames are the ones the program swaps to the screen (masked_blend's
+// run): every frame the twin draws after the same input is the original's frame, within the
+// allowance, and the twin draws as many.
+std::vector<std::string> drawingAnimations()
+{
+    std::vector<std::string> names;
+    for (const std::string &name : twinned())
+        for (const demo::Animation &a : demo::program(name).animations)
+            if (a.kind == "drawn")
+                names.push_back(name);
+    return names;
+}
+
+class TwinAnimation : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TwinAnimation, DrawsTheOriginalsFrames)
+{
+    const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
+    const Allowance *a = allowanceFor(p.name);
+    ASSERT_TRUE(a) << p.twin << " has no allowance in twin_test.cpp";
+    demo::Program twin = p;   // the twin under its own name, so run from its own file
+    twin.name = p.twin;
+    for (demo::Animation anim : p.animations) {
+        if (anim.kind != "drawn")
+            continue;
+        anim.first = anim.last = 0;   // every frame, not only those the gallery keeps
+        std::string problem;
+        std::vector<demo::Image> orig = demo::animationFrames(p, anim, &problem);
+        EXPECT_EQ(problem, "") << "the original " << p.name;
+        problem.clear();
+        std::vector<demo::Image> frames = demo::animationFrames(twin, anim, &problem);
+        EXPECT_EQ(problem, "") << "the twin " << p.twin;
+        ASSERT_EQ(frames.size(), orig.size()) << anim.name;
+        for (size_t i = 0; i < frames.size(); i++)
+            EXPECT_TRUE(withinAllowance(frames[i], orig[i], *a,
+                                        p.twin + " " + anim.name + " frame " + std::to_string(i + 1)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TwinAnimation, ::testing::ValuesIn(drawingAnimations()),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 // The twins of the programs that pick: presses all over the window, a grid of 7 x 7 points
 // from edge to edge and every pixel of the diagonal from the top-left corner (so at every

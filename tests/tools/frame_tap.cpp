@@ -64,17 +64,19 @@ extern "C" void glXSwapBuffers(Display *dpy, GLXDrawable drawable)
 {
     static auto next = real<void (*)(Display *, GLXDrawable)>("glXSwapBuffers");
     static auto query = real<void (*)(Display *, GLXDrawable, int, unsigned int *)>("glXQueryDrawable");
-    static auto push = real<void (*)(GLbitfield)>("glPushClientAttrib");
+    static auto get = real<void (*)(GLenum, GLint *)>("glGetIntegerv");
     static auto store = real<void (*)(GLenum, GLint)>("glPixelStorei");
-    static auto pop = real<void (*)(void)>("glPopClientAttrib");
     unsigned int w = 0, h = 0;
     query(dpy, drawable, GLX_WIDTH, &w);
     query(dpy, drawable, GLX_HEIGHT, &h);
     std::vector<unsigned char> rgb((size_t)w * h * 3);
-    push(GL_CLIENT_PIXEL_STORE_BIT);
+    // The program's pack alignment kept and given back (by hand rather than with the client
+    // attribute stack, which a core-profile context has not).
+    GLint alignment = 4;
+    get(GL_PACK_ALIGNMENT, &alignment);
     store(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, (GLsizei)w, (GLsizei)h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    pop();
+    store(GL_PACK_ALIGNMENT, alignment);
     writePpm("swap", (int)w, (int)h, rgb);
     next(dpy, drawable);
 }
