@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tools/web.sh build DIR | check DIR | serve DIR [PORT]
 # The core-profile twins in the browser, built with Emscripten as OpenGL ES 3.0 / WebGL 2.
-#   build DIR  compiles every twin of programs.txt (core/NAME_core.cpp and core/twin.cpp) with
-#              em++ into DIR/NAME_core.js and DIR/NAME_core.wasm, copies the page that runs one
+#   build DIR  compiles every twin of programs.txt (core/NAME_core.cpp, on what core/ shares)
+#              with em++ into DIR/NAME_core.js and DIR/NAME_core.wasm, copies the page that runs one
 #              (tools/web/run.html), writes DIR/index.html, all twins on one page, and
 #              DIR/sources.txt: the SHA-256 of every file the build was made from and of every
 #              file it made
@@ -31,8 +31,17 @@ LINKFLAGS=(-sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web)
 
 twins() { sed -n 's/^twin //p' programs.txt; }
 
+# What the twins share: every file of core/ but the twins' own sources (twin.cpp, the scene and
+# the accumulation of the two jitter twins, their headers). Each twin is linked with the
+# shared sources as one archive, so that it takes only what it calls.
+shared_core() {
+  local f
+  for f in core/*.h core/*.cpp; do
+    twins | grep -qxF "$(basename "$f" .cpp)" || echo "$f"
+  done
+}
 # The files the page is made from, besides each twin's own source.
-shared_sources() { echo core/twin.h core/twin.cpp tools/web/run.html tools/web.sh; }
+shared_sources() { echo $(shared_core) tools/web/run.html tools/web.sh; }
 
 # em++ runs its JavaScript tools on node, which needs Debian's node modules (acorn) when the
 # node on PATH is not Debian's own.
@@ -81,6 +90,7 @@ index_html() {
   section p { margin: 0.3em 0; font-size: 90%; }
   h2 { font-size: 120%; margin: 0.2em 0; }
   iframe { border: 1px solid #444; background: #222; display: block; }
+  iframe:focus { border-color: #8cf; }   /* the twin that has the keys */
   .about { max-width: 48em; }
 </style>
 </head>
@@ -133,12 +143,18 @@ build() {
   mkdir -p "$dir"
   tmp=$(mktemp -d)
   trap "rm -rf '$tmp'" EXIT
-  say "em++ $(emscripten_version): core/twin.cpp"
-  em++ "${EMFLAGS[@]}" -c core/twin.cpp -o "$tmp/twin.o"
+  local shared=() f
+  for f in $(shared_core); do
+    [[ $f == *.cpp ]] || continue
+    say "em++ $(emscripten_version): $f"
+    em++ "${EMFLAGS[@]}" -c "$f" -o "$tmp/$(basename "$f" .cpp).o"
+    shared+=("$tmp/$(basename "$f" .cpp).o")
+  done
+  emar rcs "$tmp/libtwins.a" "${shared[@]}"
   for twin in $(twins); do
     [ -e "core/$twin.cpp" ] || { say "programs.txt gives a twin $twin, and core/ has no $twin.cpp"; exit 1; }
     say "em++: $twin"
-    em++ "${EMFLAGS[@]}" "core/$twin.cpp" "$tmp/twin.o" -o "$tmp/$twin.js" "${LINKFLAGS[@]}"
+    em++ "${EMFLAGS[@]}" "core/$twin.cpp" "$tmp/libtwins.a" -o "$tmp/$twin.js" "${LINKFLAGS[@]}"
   done
   # Only now the folder is replaced, so that a failed build leaves the last one whole.
   rm -f "$dir"/*.js "$dir"/*.wasm

@@ -18,6 +18,7 @@ export function programs() {
     else if (!p) continue;
     else if ((m = /^window (\d+) (\d+)$/.exec(line))) [p.width, p.height] = [+m[1], +m[2]];
     else if ((m = /^twin (\S+)$/.exec(line))) p.twin = m[1];
+    else if ((m = /^prints (.+)$/.exec(line))) p.prints = m[1];
     else if ((m = /^picture (\S+) (.*?)\s*\| /.exec(line + ' '))) {
       if (m[2] !== 'accum-buffer') p.pictures.push({ state: m[1], actions: m[2] });
     } else if ((m = /^picture (\S+) \| /.exec(line))) p.pictures.push({ state: m[1], actions: '' });
@@ -62,7 +63,12 @@ export async function launch() {
 // does not go to the page's server, gathered in a list of lines.
 export function watch(page, server) {
   const problems = [];
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  // WebGL's errors (GL_INVALID_ENUM and the like) come as console warnings: the page's
+  // MESA_DEBUG.
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+    else if (m.type() === 'warning' && /WebGL|GL_INVALID|GL ERROR/i.test(m.text())) problems.push(`GL error: ${m.text()}`);
+  });
   page.on('pageerror', (e) => problems.push(`uncaught error: ${e.message}`));
   page.on('request', (r) => {
     const url = r.url();

@@ -27,11 +27,20 @@ const allowance = {
   material_mouse: { edge: 0.00005, stray: 0, strayLevels: 0, why: 'the sphere\'s outline pixels' },
   // The torus's and the marker's outlines: 24 to 28 of 250,000 pixels.
   orbit_light: { edge: 0.0002, stray: 0, strayLevels: 0, why: 'the torus\'s and the cube\'s outline pixels' },
+  // The sphere's outline, and where the cube passes it: 5 to 9 of 250,000 pixels.
+  masked_blend: { edge: 0.00005, stray: 0, strayLevels: 0, why: 'the sphere\'s outline pixels' },
+  // Four samples a pixel, at the other rasteriser's sample positions: an edge pixel one
+  // sample (64 levels) apart, 18 of 40,000 at start; 5 outline pixels depth-tested.
+  smooth_cube: { edge: 0.001, stray: 0, strayLevels: 0, why: 'the cube\'s edge pixels, four samples each' },
+  // The faint ends of the smoothed lines' quads: 8 of 40,000 pixels, up to 7 levels.
+  smooth_lines: { edge: 0.0005, stray: 0, strayLevels: 0, why: 'the faint pixels at the lines\' ends' },
   // Eight passes, each with its own edge pixels taken the other way, added up: 0.5% of the
   // pixels at start (up to 36 levels), 0.3% in the wide window (up to 48); a pixel taken
   // otherwise in several passes may sum to a colour beside its neighbours' (1 and 3 pixels,
   // up to 11 levels).
   jitter_ortho: { edge: 0.008, stray: 4, strayLevels: 16, why: 'the edge pixels of eight jittered passes' },
+  // The same for the jittered frustum: 0.5% of the pixels (up to 26 levels), 2 stray (6 levels).
+  jitter_persp: { edge: 0.008, stray: 4, strayLevels: 16, why: 'the edge pixels of eight jittered passes' },
 };
 // Flat shapes with straight edges (triangles, rectangles, squares): the same pixels.
 const exact = { edge: 0, stray: 0, strayLevels: 0, why: 'the same pixels' };
@@ -77,15 +86,25 @@ function nativeShot(actions, file) {
   });
 }
 
+// What the browser's twin must print where the native one printed `native`: the same, but for
+// the widths a GL offers for smoothed lines, which WebGL has not: there the twin reports its
+// plain line widths (WebGL's ALIASED_LINE_WIDTH_RANGE) with granularity 0.
+async function expectedOutput(page, native) {
+  if (program.prints !== 'line widths') return native;
+  const range = await page.evaluate(() => Array.from(GLctx.getParameter(GLctx.ALIASED_LINE_WIDTH_RANGE)));
+  return native.replace(/^(GL_LINE_WIDTH_GRANULARITY value is ).*$/m, '$10.0')
+    .replace(/^(GL_LINE_WIDTH_RANGE values are ).*$/m, `$1${range.map((v) => v.toFixed(1)).join(' ')}`);
+}
+
 // ---- The browser ----
 
 const buttons = { 1: 'left', 2: 'middle', 3: 'right' };
 
 async function settled(page) { await page.evaluate(() => window.twin.settled()); }
 
+// The canvas as the page shows it, composited (what a user sees, the window's alpha aside).
 async function pixels(page) {
-  const p = await page.evaluate(() => window.twin.pixels());
-  return { width: p.width, height: p.height, data: Buffer.from(p.rgba, 'base64') };
+  return PNG.sync.read(await page.locator('#canvas').screenshot({ animations: 'allow', caret: 'initial' }));
 }
 
 function pixelIs(img, x, y, rgb) {
@@ -236,8 +255,9 @@ try {
     }
     if (native.stderr) fail(`the native ${program.twin} wrote to standard error: ${native.stderr}`);
     compare(pic.state, got, native.png);
-    if (output !== native.output)
-      fail(`${program.twin} '${pic.state}': the browser printed\n${output || '(nothing)\n'}where the native twin printed\n${native.output || '(nothing)\n'}`);
+    const expected = await expectedOutput(page, native.output);
+    if (output !== expected)
+      fail(`${program.twin} '${pic.state}': the browser printed ${JSON.stringify(output)} where ${JSON.stringify(expected)} was expected (the native twin printed ${JSON.stringify(native.output)})`);
     else if (output)
       console.log(`${program.twin} '${pic.state}': the same ${output.split('\n').length - 1} lines printed`);
   }
