@@ -60,11 +60,29 @@ const std::map<std::string, Allowance> kAllowance = {
     {"blend_order", {0, 0, "the same sums"}},
 };
 
-// The twin's allowance; a twin without one fails the test that asks, naming it.
+// The allowances are measured on llvmpipe. Another GL may compile the fixed pipeline and the
+// twin's GLSL into shaders that round an interpolated colour otherwise: one level more there.
+// Measured on zink: shaded_triangle's twin and original 5942 pixels a level apart at 1000 x 500,
+// 12246 at 500 x 685.
+constexpr int kAnotherGL = 1;
+
+// The twin's allowance on the GL of this run; a twin without one fails the test that asks,
+// naming it.
 const Allowance *allowanceFor(const std::string &program)
 {
+    static std::map<std::string, Allowance> onThisGL;
     auto it = kAllowance.find(program);
-    return it == kAllowance.end() ? nullptr : &it->second;
+    if (it == kAllowance.end())
+        return nullptr;
+    if (!onThisGL.count(program)) {
+        Allowance a = it->second;
+        if (demo::glCapabilities().renderer.rfind("llvmpipe", 0) != 0) {
+            a.levels += kAnotherGL;
+            a.why = "as on llvmpipe, and another GL's rounding of an interpolated colour";
+        }
+        onThisGL[program] = a;
+    }
+    return &onThisGL[program];
 }
 
 std::vector<std::string> twinned()
@@ -237,12 +255,15 @@ struct ShapeCase {
 
 void PrintTo(const ShapeCase &c, std::ostream *os) { *os << c.program << "_" << c.widthPercent << "x" << c.heightPercent; }
 
+// list_row is left out: a resize that grows its window may bring one redraw or two, and each
+// moves its row (its picture states reach other sizes by a reshape instead).
 std::vector<ShapeCase> shapeCases()
 {
     std::vector<ShapeCase> cases;
     for (const std::string &name : twinned())
-        for (auto [w, h] : {std::pair{200, 100}, std::pair{100, 137}})
-            cases.push_back({name, w, h});
+        if (demo::program(name).shape != "own tests")
+            for (auto [w, h] : {std::pair{200, 100}, std::pair{100, 137}})
+                cases.push_back({name, w, h});
     return cases;
 }
 
@@ -254,6 +275,9 @@ demo::Image resized(const std::string &name, demo::Options opts, int w, int h, s
     if (!app.ready())
         return demo::Image();
     app.resize(w, h);
+    // zink shows a frame from a thread of its own: under load the first capture can come before
+    // it, all black, where no start picture of these programs is.
+    app.waitPicture([](const demo::Image &i) { return !i.allBlack(); }, "a picture after the resize");
     demo::Image img = app.settled();
     app.escape();
     demo::Exit e = app.waitExit();
