@@ -40,7 +40,8 @@ try {
     frames[p.twin] = await handle.contentFrame();
     try {
       await waitFor(frames[p.twin], `${p.twin}'s first frame on the page`, () => window.twin && window.twin.frames > 0, null, 30);
-      await frames[p.twin].evaluate(() => window.twin.settled());
+      if (!await frames[p.twin].evaluate(() => window.twin.settled(20)))
+        fail(`${p.twin}: awaited the program idle on the page, which did not come in 20 s`);
       const size = await frame.locator('#canvas').evaluate((c) => [c.width, c.height]);
       if (`${size}` !== `${p.width},${p.height}`)
         fail(`${p.twin}'s canvas is ${size.join(' x ')}, its window ${p.width} x ${p.height}`);

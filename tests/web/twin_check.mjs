@@ -100,7 +100,12 @@ async function expectedOutput(page, native) {
 
 const buttons = { 1: 'left', 2: 'middle', 3: 'right' };
 
-async function settled(page) { await page.evaluate(() => window.twin.settled()); }
+// The program idle: it has handled what it was sent and has nothing left to draw.
+const kSettleSeconds = 20;
+async function settled(page) {
+  if (!await page.evaluate((s) => window.twin.settled(s), kSettleSeconds))
+    throw new Error(`${program.twin}: awaited the program idle (no redraw pending, no idle callback), which did not come in ${kSettleSeconds} s`);
+}
 
 // The canvas as the page shows it, composited (what a user sees, the window's alpha aside).
 async function pixels(page) {
@@ -247,7 +252,7 @@ try {
   for (const [i, pic] of program.pictures.entries()) {
     await performAll(page, pic.actions, box);
     const got = await pixels(page);
-    const output = await page.evaluate(() => window.twin.output);
+    const output = await page.locator('#output').textContent();   // as the page shows it
     const native = await natives[i];
     if (native.problem) {
       fail(native.problem);
