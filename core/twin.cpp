@@ -23,7 +23,9 @@ void twinInit(int *argc, char **argv, unsigned int displayMode)
 
 // The sums read from float textures need high precision samplers too (lowp by default).
 static const char *esLines = "#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n";
+#ifndef __EMSCRIPTEN__
 static const char *desktopLines = "#version 330 core\n";
+#endif
 
 // OpenGL ES takes its own; desktop GL takes 3.3's, or with DEMO_GLSL=es the ES ones too (a GL
 // with ARB_ES3_compatibility compiles them), to try the shaders as ES compiles them.
@@ -78,7 +80,7 @@ GLuint twinProgram(const char *vertexShader, const char *fragmentShader, const c
 
 void smoothLineWidths(GLfloat *granularity, GLfloat range[2])
 {
-#ifdef GL_SMOOTH_LINE_WIDTH_RANGE
+#if defined(GL_SMOOTH_LINE_WIDTH_RANGE) && !defined(__EMSCRIPTEN__)   // GLUT's GL 1.x header defines it there
     glGetFloatv(GL_SMOOTH_LINE_WIDTH_GRANULARITY, granularity);
     glGetFloatv(GL_SMOOTH_LINE_WIDTH_RANGE, range);
 #else

@@ -55,10 +55,11 @@ refusals() {
   local exps
   exps=$(cd "$c/experiments/board_pick" && ls -- *.patch | sed 's/\.patch$//' | paste -sd ' ')
   local -a cases=(
-    "rnu|demos: unknown word 'rnu'; the words are run, try, list, test, gallery, sanitize, windows and --help"
+    "rnu|demos: unknown word 'rnu'; the words are run, try, list, test, gallery, sanitize, windows, web and --help"
     "list extra|demos: list takes no more words; got: extra"
     "gallery now|demos: gallery takes no more words; got: now"
     "windows x y|demos: windows takes no more words; got: x y"
+    "web serve now|demos: web takes build or bench, or nothing (build and serve the page); got: serve now"
     "test --gl|demos: --gl needs a GL: llvmpipe, zink or softpipe"
     "test --gl vulkan|demos: unknown GL 'vulkan'; the GLs are llvmpipe, zink and softpipe"
     "test now|demos: test takes only --gl GL; got: now"

@@ -1,0 +1,292 @@
+// node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME
+// One twin of the page (PAGE_DIR/run.html?NAME_core, in headless chromium) against the native
+// twin (BIN_DIR/NAME_core, run by BIN_DIR/demo_shot on a private X server): driven through the
+// original's gallery pictures (programs.txt's picture lines) in both, each picture must agree
+// within the twin's allowance below and the printed reports byte for byte; then Esc must end it
+// with status 0 and the page say so. No console error, uncaught error or request beyond the
+// page's folder may come along the way. A failure says where, expected and observed, and saves
+// both pictures under DEMO_ARTIFACTS (or test-pictures/) as Web.NAME-STATE-browser.png and
+// -native.png. Status 77 (skipped) only where chromium is missing.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFile } from 'node:child_process';
+import { PNG } from 'pngjs';
+import { programs, pageServer, needChromium, launch, watch, waitFor } from './browser.mjs';
+
+// How far the browser's picture may stray from the native twin's, and why. The same shaders run
+// on another rasteriser (SwiftShader, through ANGLE), whose coverage rule may put a pixel whose
+// centre lies on an edge on the other side of it: on an outline that pixel shows the background,
+// inside the shape the neighbouring facet. So a pixel that differs by more than kTolerance must
+// lie within the range of its native 3 x 3 neighbourhood (each channel, within kTolerance): an
+// edge pixel taken the other way. `edge`: the fraction of the picture's pixels that may do so;
+// `stray`: how many may lie outside their neighbourhood's range, by at most `strayLevels`.
+const kTolerance = 3;   // the harness's: two correct GLs may round a conversion this much
+const allowance = {
+  // The sphere's outline: 4 of 250,000 pixels at start, on the rim, background in the browser.
+  material_mouse: { edge: 0.00005, stray: 0, strayLevels: 0, why: 'the sphere\'s outline pixels' },
+  // The torus's and the marker's outlines: 24 to 28 of 250,000 pixels.
+  orbit_light: { edge: 0.0002, stray: 0, strayLevels: 0, why: 'the torus\'s and the cube\'s outline pixels' },
+  // The sphere's outline, and where the cube passes it: 5 to 9 of 250,000 pixels.
+  masked_blend: { edge: 0.00005, stray: 0, strayLevels: 0, why: 'the sphere\'s outline pixels' },
+  // Four samples a pixel, at the other rasteriser's sample positions: an edge pixel one
+  // sample (64 levels) apart, 18 of 40,000 at start; 5 outline pixels depth-tested.
+  smooth_cube: { edge: 0.001, stray: 0, strayLevels: 0, why: 'the cube\'s edge pixels, four samples each' },
+  // The faint ends of the smoothed lines' quads: 8 of 40,000 pixels, up to 7 levels.
+  smooth_lines: { edge: 0.0005, stray: 0, strayLevels: 0, why: 'the faint pixels at the lines\' ends' },
+  // Eight passes, each with its own edge pixels taken the other way, added up: 0.5% of the
+  // pixels at start (up to 36 levels), 0.3% in the wide window (up to 48); a pixel taken
+  // otherwise in several passes may sum to a colour beside its neighbours' (1 and 3 pixels,
+  // up to 11 levels).
+  jitter_ortho: { edge: 0.008, stray: 4, strayLevels: 16, why: 'the edge pixels of eight jittered passes' },
+  // The same for the jittered frustum: 0.5% of the pixels (up to 26 levels), 2 stray (6 levels).
+  jitter_persp: { edge: 0.008, stray: 4, strayLevels: 16, why: 'the edge pixels of eight jittered passes' },
+};
+// Flat shapes with straight edges (triangles, rectangles, squares): the same pixels.
+const exact = { edge: 0, stray: 0, strayLevels: 0, why: 'the same pixels' };
+
+const [pageDir, binDir, name] = process.argv.slice(2);
+if (!name) {
+  console.error('usage: node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME');
+  process.exit(2);
+}
+const program = programs().find((p) => p.name === name);
+if (!program || !program.twin) {
+  console.error(`web: ${name} is not a program of programs.txt with a twin`);
+  process.exit(2);
+}
+needChromium();
+const artifacts = process.env.DEMO_ARTIFACTS || 'test-pictures';
+const failures = [];
+const fail = (line) => { failures.push(line); console.log(`FAIL: ${line}`); };
+
+// The actions of a picture line, one by one ("keys TEXT" keeps its text whole).
+const split = (actions) => actions.split(';').map((a) => a.trim()).filter(Boolean);
+
+// ---- The native twin ----
+
+// demo_shot with the actions that lead from the start to this picture: its picture and output.
+function nativeShot(actions, file) {
+  const words = split(actions).flatMap((a) => {
+    const m = /^keys (.*)$/.exec(a);
+    return m ? ['keys', m[1]] : a.split(/\s+/);
+  });
+  return new Promise((resolve) => {
+    execFile(path.join(binDir, 'demo_shot'), ['--executable', path.join(binDir, program.twin), name, file, ...words],
+      { timeout: 120000 }, (err, stdout, stderr) => {
+        const lines = stdout.split('\n');
+        const saved = lines.findIndex((l) => l.startsWith('picture saved to '));
+        if (err || saved < 0) {
+          resolve({ problem: `demo_shot ${name} ${words.join(' ')} failed: ${err ? err.message : ''} ${stderr}` });
+          return;
+        }
+        resolve({ output: lines.slice(0, saved).join('\n') + (saved ? '\n' : ''), stderr,
+                  png: PNG.sync.read(fs.readFileSync(file)) });
+      });
+  });
+}
+
+// What the browser's twin must print where the native one printed `native`: the same, but for
+// the widths a GL offers for smoothed lines, which WebGL has not: there the twin reports its
+// plain line widths (WebGL's ALIASED_LINE_WIDTH_RANGE) with granularity 0.
+async function expectedOutput(page, native) {
+  if (program.prints !== 'line widths') return native;
+  const range = await page.evaluate(() => Array.from(GLctx.getParameter(GLctx.ALIASED_LINE_WIDTH_RANGE)));
+  return native.replace(/^(GL_LINE_WIDTH_GRANULARITY value is ).*$/m, '$10.0')
+    .replace(/^(GL_LINE_WIDTH_RANGE values are ).*$/m, `$1${range.map((v) => v.toFixed(1)).join(' ')}`);
+}
+
+// ---- The browser ----
+
+const buttons = { 1: 'left', 2: 'middle', 3: 'right' };
+
+// The program idle: it has handled what it was sent and has nothing left to draw.
+const kSettleSeconds = 20;
+async function settled(page) {
+  if (!await page.evaluate((s) => window.twin.settled(s), kSettleSeconds))
+    throw new Error(`${program.twin}: awaited the program idle (no redraw pending, no idle callback), which did not come in ${kSettleSeconds} s`);
+}
+
+// The canvas as the page shows it, composited (what a user sees, the window's alpha aside).
+async function pixels(page) {
+  return PNG.sync.read(await page.locator('#canvas').screenshot({ animations: 'allow', caret: 'initial' }));
+}
+
+function pixelIs(img, x, y, rgb) {
+  const i = (y * img.width + x) * 4;
+  return rgb.every((v, c) => Math.abs(img.data[i + c] - v) <= kTolerance);
+}
+
+// One action in the page, as the harness gives it to a window; then the page settled.
+async function perform(page, action, box) {
+  const w = action.split(/\s+/);
+  const at = (x, y) => [box.x + Number(x) + 0.5, box.y + Number(y) + 0.5];
+  switch (w[0]) {
+    case 'click': case 'press': case 'release': {
+      const [b, x, y, n = '1'] = w.slice(1);
+      await page.mouse.move(...at(x, y));
+      for (let i = 0; i < (w[0] === 'click' ? Number(n) : 1); i++) {
+        if (b === '4' || b === '5') await page.mouse.wheel(0, b === '4' ? -100 : 100);
+        else {
+          if (w[0] !== 'release') await page.mouse.down({ button: buttons[b] });
+          if (w[0] !== 'press') await page.mouse.up({ button: buttons[b] });
+        }
+        await settled(page);
+      }
+      break;
+    }
+    case 'keys':
+      for (const c of action.slice(5)) {
+        await page.keyboard.press(/[A-Z]/.test(c) ? `Shift+${c}` : c);
+        await settled(page);
+      }
+      break;
+    case 'resize': case 'reshape':
+      await page.evaluate(([width, height]) => window.twin.resize(width, height), [Number(w[1]), Number(w[2])]);
+      break;
+    case 'expose':
+      await page.evaluate(() => window.twin.expose());
+      break;
+    case 'prints':
+      break;
+    default:
+      throw new Error(`an action the browser check does not know: ${action}`);
+  }
+  await settled(page);
+}
+
+// A picture line's actions, "until X Y R G B" repeating the action before it up to five times.
+async function performAll(page, actions, box) {
+  let last = null;
+  for (const a of split(actions)) {
+    const m = /^until (\d+) (\d+) (\d+) (\d+) (\d+)$/.exec(a);
+    if (!m) {
+      await perform(page, a, box);
+      last = a;
+      continue;
+    }
+    const [x, y, ...rgb] = m.slice(1).map(Number);
+    let tries = 1;
+    while (!pixelIs(await pixels(page), x, y, rgb) && tries < 5) {
+      await perform(page, last, box);
+      tries++;
+    }
+    if (!pixelIs(await pixels(page), x, y, rgb))
+      fail(`${program.twin}: pixel (${x}, ${y}) did not become (${rgb}) after '${last}' five times`);
+  }
+}
+
+function savePng(file, img, channels) {
+  const png = new PNG({ width: img.width, height: img.height });
+  for (let i = 0; i < img.width * img.height; i++)
+    for (let c = 0; c < 4; c++) png.data[i * 4 + c] = c < 3 ? img.data[i * channels + c] : 255;
+  fs.mkdirSync(artifacts, { recursive: true });
+  fs.writeFileSync(file, PNG.sync.write(png));
+}
+
+// The browser's picture against the native one: the pixels that differ, on edges and off them.
+function compare(state, got, want) {
+  const tag = `${program.twin} '${state}'`;
+  const W = got.width, H = got.height;
+  if (W !== want.width || H !== want.height) {
+    fail(`${tag}: the canvas is ${W} x ${H}, the native window ${want.width} x ${want.height}`);
+    return;
+  }
+  const a = allowance[name] || exact;
+  const differ = { count: 0, worst: 0, at: null };
+  const stray = { count: 0, worst: 0, at: null };
+  const note = (k, d, x, y) => { k.count++; if (d > k.worst) [k.worst, k.at] = [d, [x, y]]; };
+  for (let y = 0; y < H; y++) {
+    for (let x = 0; x < W; x++) {
+      const i = (y * W + x) * 4;
+      let d = 0, inside = true;
+      for (let c = 0; c < 3; c++) d = Math.max(d, Math.abs(got.data[i + c] - want.data[i + c]));
+      if (d <= kTolerance) continue;
+      note(differ, d, x, y);
+      for (let c = 0; c < 3; c++) {
+        let lo = 255, hi = 0;
+        for (let yy = Math.max(0, y - 1); yy <= Math.min(H - 1, y + 1); yy++)
+          for (let xx = Math.max(0, x - 1); xx <= Math.min(W - 1, x + 1); xx++) {
+            const v = want.data[(yy * W + xx) * 4 + c];
+            lo = Math.min(lo, v);
+            hi = Math.max(hi, v);
+          }
+        if (got.data[i + c] < lo - kTolerance || got.data[i + c] > hi + kTolerance) inside = false;
+      }
+      if (!inside) note(stray, d, x, y);
+    }
+  }
+  const colour = (img, [x, y]) => `(${[0, 1, 2].map((c) => img.data[(y * W + x) * 4 + c]).join(', ')})`;
+  const worst = (k) => k.at ? `, the largest ${k.worst} levels at (${k.at}): native ${colour(want, k.at)}, browser ${colour(got, k.at)}` : '';
+  const edgeAllowed = Math.floor(a.edge * W * H);
+  const report = `${differ.count} of ${W * H} pixels differ by more than ${kTolerance} levels (allowed ${edgeAllowed}: ${a.why})${worst(differ)}; ` +
+    `${stray.count} of them outside their native neighbourhood's range (allowed ${a.stray}, by ${a.strayLevels} levels)${worst(stray)}`;
+  console.log(`${tag}: ${report}`);
+  if (differ.count > edgeAllowed || stray.count > a.stray || stray.worst > a.strayLevels) {
+    const base = path.join(artifacts, `Web.${name}-${state}`);
+    savePng(`${base}-browser.png`, got, 4);
+    savePng(`${base}-native.png`, want, 4);
+    fail(`${tag}: ${report}; the pictures: ${base}-browser.png, ${base}-native.png`);
+  }
+}
+
+const server = await pageServer(pageDir);
+const browser = await launch();
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), `web-${name}-`));
+try {
+  // The native shots, one after another while the browser goes through the same pictures.
+  const natives = [];
+  let chain = Promise.resolve(), upTo = '';
+  for (const [i, pic] of program.pictures.entries()) {
+    upTo = [upTo, pic.actions].filter(Boolean).join('; ');
+    const actions = upTo;
+    natives.push(chain = chain.then(() => nativeShot(actions, path.join(tmp, `${i}.png`))));
+  }
+
+  const page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
+  const problems = watch(page, server);
+  await page.goto(`${server.page}run.html?${program.twin}`);
+  await waitFor(page, `${program.twin}'s first frame`, () => window.twin && window.twin.frames > 0);
+  await settled(page);
+  const box = await page.locator('#canvas').boundingBox();
+  for (const [i, pic] of program.pictures.entries()) {
+    await performAll(page, pic.actions, box);
+    const got = await pixels(page);
+    const output = await page.locator('#output').textContent();   // as the page shows it
+    const native = await natives[i];
+    if (native.problem) {
+      fail(native.problem);
+      continue;
+    }
+    if (native.stderr) fail(`the native ${program.twin} wrote to standard error: ${native.stderr}`);
+    compare(pic.state, got, native.png);
+    const expected = await expectedOutput(page, native.output);
+    if (output !== expected)
+      fail(`${program.twin} '${pic.state}': the browser printed ${JSON.stringify(output)} where ${JSON.stringify(expected)} was expected (the native twin printed ${JSON.stringify(native.output)})`);
+    else if (output)
+      console.log(`${program.twin} '${pic.state}': the same ${output.split('\n').length - 1} lines printed`);
+  }
+
+  // Esc ends it: status 0, said on the page, no error.
+  await page.keyboard.press('Escape');
+  try {
+    await waitFor(page, `${program.twin}'s end on Esc`, () => window.twin.ended, null, 10);
+    const end = await page.evaluate(() => ({ status: window.twin.status, said: document.getElementById('state').textContent }));
+    if (end.status !== 0) fail(`${program.twin} ended on Esc with status ${end.status}`);
+    if (!/has ended \(exit status 0\)/.test(end.said)) fail(`after Esc the page says '${end.said}'`);
+    else console.log(`${program.twin}: Esc ended it; the page says '${end.said}'`);
+  } catch (e) {
+    fail(e.message);
+  }
+  const errors = await page.evaluate(() => window.twin.errors);
+  for (const e of errors) fail(`${program.twin} wrote to standard error, or the page caught: ${e}`);
+  for (const p of problems) fail(`${program.twin}: ${p}`);
+} catch (e) {
+  fail(e.message);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(tmp, { recursive: true, force: true });
+}
+console.log(failures.length ? `${name}: ${failures.length} failures` : `${name}: the browser's twin agrees with the native one`);
+process.exit(failures.length ? 1 : 0);
