@@ -926,6 +926,56 @@ TEST(SmoothLinesLesson, AWidthAboveTheRangeIsKeptAndAZeroWidthIsAnError)
                             demo::fixed(initial, 1));
 }
 
+// A width between the granularity's steps: llvmpipe draws it as given, a little wider than the
+// step below, rather than rounded to a step (GL allows either). The program's green line, drawn
+// smoothed and blended at 3.0 and at 3.0 and a half step.
+float gLineWidth = 3.0f;
+TEST(SmoothLinesLesson, AWidthBetweenTheStepsIsDrawnAsGiven)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    auto init = [] {
+        glEnable(GL_LINE_SMOOTH);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(0, 0, 0, 0);
+    };
+    auto width = [] { glLineWidth(gLineWidth); };
+    auto reshape = [](int w, int h) {
+        glViewport(0, 0, w, h);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(-1, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+    };
+    auto display = [] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(0, 1, 0);
+        glBegin(GL_LINES);
+        glVertex2f(-0.5f, 0.5f);
+        glVertex2f(0.5f, -0.5f);
+        glEnd();
+        glFlush();
+    };
+    GLfloat granularity = 0;
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ALPHA | GLUT_DEPTH, kInProcessSize, kInProcessSize);
+    glGetFloatv(GL_SMOOTH_LINE_WIDTH_GRANULARITY, &granularity);
+    ASSERT_GT(granularity, 0.0f);
+    gLineWidth = 3.0f;
+    Image step = drawInProcess(200, 200, init, width, reshape, display);
+    gLineWidth = 3.0f + granularity / 2;
+    Image between = drawInProcess(200, 200, init, width, reshape, display);
+    gLineWidth = 3.0f;
+    const int differ = between.diff(step, 0);
+    EXPECT_GT(differ, 0) << "the width between the steps drawn as the step below";
+    int wider = 0;   // its soft edges a little brighter
+    for (int y = 0; y < step.height; y++)
+        for (int x = 0; x < step.width; x++)
+            wider += between.at(x, y).g > step.at(x, y).g;
+    EXPECT_GT(wider, differ / 2);
+    EXPECT_LESSON_SAYS("smooth_lines", "a width in between may be rounded to one of them, but llvmpipe draws it as given, "
+                                       "a little wider than the step below");
+}
+
 // The zero-width experiment: the call refused, the lines 1 pixel wide, the error on stderr.
 TEST(SmoothLinesLesson, AZeroWidthLeavesTheLinesOnePixelWideAndMesaSaysWhy)
 {

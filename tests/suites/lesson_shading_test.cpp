@@ -939,6 +939,24 @@ TEST(ListRowLesson, TheRowAndTheLineWhereTheLessonPutsThem)
 
 // The questions: a window 1000 pixels wide shows the whole line; a reshape and one expose draw
 // the row from pixel 375 with no line.
+// The first picture is taken after a reshape one pixel narrower than the window opens, as the
+// gallery's actions give it, and the page says so with the command that saves it.
+TEST(ListRowLesson, TheFirstPictureIsTakenAfterAReshapeOnePixelNarrower)
+{
+    const demo::Program &p = demo::program("list_row");
+    ASSERT_FALSE(p.pictures.empty());
+    int w = 0, h = 0;
+    ASSERT_EQ(sscanf(p.pictures[0].actions.c_str(), "reshape %d %d", &w, &h), 2) << p.pictures[0].actions;
+    EXPECT_EQ(w, p.width - 1);
+    EXPECT_EQ(h, p.height);
+    Image first;
+    ASSERT_TRUE(first.load(demo::sourceDir() + "/docs/gallery/list_row-" + p.pictures[0].state + ".png"));
+    EXPECT_EQ(first.width, w);
+    const std::string size = std::to_string(w) + " x " + std::to_string(h);
+    EXPECT_LESSON_SAYS("list_row", "After a reshape to " + size + ", one pixel narrower than the window opens");
+    EXPECT_LESSON_SAYS("list_row", "`./demos run list_row reshape " + std::to_string(w) + " " + std::to_string(h) + "`");
+}
+
 TEST(ListRowLesson, TheQuestionsWhereTheLineEndsAndWhatAnExposeShows)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
