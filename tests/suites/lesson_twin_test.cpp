@@ -94,7 +94,7 @@ TEST_P(TwinLesson, SectionGivesTheMeasuredDifference)
             largest = std::max(largest, d);
         }
     std::string size = std::to_string(orig.width) + " x " + std::to_string(orig.height);
-    std::string phrase = differ == 0 ? "The two are the same picture: 0 of the " + size + " pixels differ."
+    std::string phrase = differ == 0 ? "The two are the same picture: 0 of the " + size + " pixels differ"
                                      : std::to_string(differ) + " of the " + size + " pixels differ, by up to " +
                                            std::to_string(largest) + (largest == 1 ? " level" : " levels");
     printf("measured: %s and %s: %s\n", p.name.c_str(), p.twin.c_str(), phrase.c_str());
