@@ -327,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, Lesson, ::testing::ValuesIn(demo::programName
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 // The commands a lesson gives a learner work as written: each `./demos run` or `./demos try`
-// names a program, an experiment of it and actions that ./demos takes; and each experiment of
+// names a program (or, to run, a program's twin), an experiment of it and actions that ./demos
+// takes; and each experiment of
 // the lesson's program is shown there, its command and its picture.
 TEST_P(Lesson, CommandsItGivesWorkAndItShowsEveryExperiment)
 {
@@ -347,8 +348,17 @@ TEST_P(Lesson, CommandsItGivesWorkAndItShowsEveryExperiment)
                 words.push_back(w);
             if (words.empty() || words[0] == "NAME")   // the form itself, not a command
                 continue;
+            // A core-profile twin runs as its original, with its original's actions; it has no
+            // experiments and no sums in memory to ask for.
+            std::string original = words[0];
+            bool twin = false;
+            for (const demo::Program &p : demo::programs())
+                if ((*it)[1] == "run" && !p.twin.empty() && p.twin == words[0]) {
+                    original = p.name;
+                    twin = true;
+                }
             const std::vector<std::string> names = demo::programNames();
-            if (std::find(names.begin(), names.end(), words[0]) == names.end()) {
+            if (std::find(names.begin(), names.end(), original) == names.end()) {
                 ADD_FAILURE() << where << "\"" << (*it)[0] << "\" names no program";
                 continue;
             }
@@ -361,7 +371,7 @@ TEST_P(Lesson, CommandsItGivesWorkAndItShowsEveryExperiment)
                 firstAction = 2;
             }
             if (firstAction < words.size() && words[firstAction] == "--accum") {
-                EXPECT_TRUE(demo::program(words[0]).readsBack) << where << words[0] << " does not accumulate";
+                EXPECT_TRUE(!twin && demo::program(original).readsBack) << where << words[0] << " does not accumulate";
                 EXPECT_TRUE(firstAction + 1 < words.size() && words[firstAction + 1] == "memory")
                     << where << "--accum takes memory";
                 firstAction += 2;
