@@ -36,7 +36,7 @@ inline std::string artifactTag(const std::string &state = "")
 // run found that this GL cannot show what the program draws (capabilities.h).
 #define SKIP_WHERE_THE_GL_CANNOT_SHOW(name)                                                    \
     do {                                                                                       \
-        if (std::string why_ = demo::untestable(demo::program(name)); !why_.empty())           \
+        if (std::string why_ = demo::untestable(demo::programOrTwin(name)); !why_.empty())     \
             GTEST_SKIP() << why_;                                                              \
     } while (0)
 

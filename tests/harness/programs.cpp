@@ -312,4 +312,38 @@ std::vector<std::string> programNames()
     return names;
 }
 
+const std::vector<Program> &programsAndTwins()
+{
+    static const std::vector<Program> all = [] {
+        std::vector<Program> list = programs();
+        for (const Program &p : programs()) {
+            if (p.twin.empty())
+                continue;
+            Program twin = p;
+            twin.name = p.twin;
+            twin.twin.clear();
+            list.push_back(twin);
+        }
+        return list;
+    }();
+    return all;
+}
+
+const Program &programOrTwin(const std::string &name)
+{
+    for (const Program &p : programsAndTwins())
+        if (p.name == name)
+            return p;
+    fprintf(stderr, "programs.txt has no program or twin '%s'\n", name.c_str());
+    exit(2);
+}
+
+std::vector<std::string> programAndTwinNames()
+{
+    std::vector<std::string> names;
+    for (const Program &p : programsAndTwins())
+        names.push_back(p.name);
+    return names;
+}
+
 } // namespace demo

@@ -99,6 +99,13 @@ const Program &program(const std::string &name);
 // The names, in table order, for parameterised suites.
 std::vector<std::string> programNames();
 
+// Every program, then every core-profile twin under its own name with its original's block (its
+// title, window, keys, shape, prints and pictures; no twin of its own): what the suites that
+// cover every program also cover the twins with. programOrTwin(NAME) is one of them.
+const std::vector<Program> &programsAndTwins();
+const Program &programOrTwin(const std::string &name);
+std::vector<std::string> programAndTwinNames();
+
 // Where the project's sources are (programs.txt, the sources, docs/).
 std::string sourceDir();
 

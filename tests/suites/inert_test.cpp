@@ -73,7 +73,17 @@ const InertCase kCases[] = {
                              "release 1 250 250; keys artAR", "click 1 250 250"},
     InertCase{"shaded_triangle", "keys artAR; click 1 250 250; click 3 250 250; click 4 250 250", "resize 300 300"}};
 
-INSTANTIATE_TEST_SUITE_P(Programs, Inert, ::testing::ValuesIn(kCases),
+// The cases, then the same for each program's core-profile twin, which answers the same input.
+std::vector<InertCase> casesAndTwins()
+{
+    std::vector<InertCase> all(std::begin(kCases), std::end(kCases));
+    for (const InertCase &c : kCases)
+        if (const std::string &twin = demo::program(c.program).twin; !twin.empty())
+            all.push_back(InertCase{demo::programOrTwin(twin).name.c_str(), c.inputs, c.barrier});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Inert, ::testing::ValuesIn(casesAndTwins()),
                          [](const ::testing::TestParamInfo<InertCase> &i) { return std::string(i.param.program); });
 
 // Every program of programs.txt has its case above, but list_row, whose picture moves on with
@@ -141,7 +151,7 @@ class FirstSight : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FirstSight, TheWindowHasTheTitleAndSizeItIsSaidToHave)
 {
-    const demo::Program &p = demo::program(GetParam());
+    const demo::Program &p = demo::programOrTwin(GetParam());
     START(app, p.name);
     EXPECT_EQ(app.windowTitle(), p.title.empty() ? p.name : p.title);
     demo::Size s = app.windowSize();
@@ -154,7 +164,7 @@ TEST_P(FirstSight, TheWindowHasTheTitleAndSizeItIsSaidToHave)
 // named inputs (r, back to the start, shows only once a has moved the picture); Esc ends it.
 TEST_P(FirstSight, EveryKeyAndButtonNamedDoesSomething)
 {
-    const demo::Program &p = demo::program(GetParam());
+    const demo::Program &p = demo::programOrTwin(GetParam());
     std::string unread;
     std::vector<std::string> inputs = namedInputs(p, &unread);
     EXPECT_EQ(unread, "") << "words of the keys line that name no key or button: " << p.keys;
@@ -183,7 +193,7 @@ TEST_P(FirstSight, EveryKeyAndButtonNamedDoesSomething)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, FirstSight, ::testing::ValuesIn(demo::programNames()),
+INSTANTIATE_TEST_SUITE_P(Programs, FirstSight, ::testing::ValuesIn(demo::programAndTwinNames()),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 // What the inert cases find to do nothing is not named as a key or button of the program.

@@ -74,7 +74,7 @@ TEST_P(Storm, ProgramSurvivesRandomInput)
     if (std::string why = demo::untestableStorms(); !why.empty())
         GTEST_SKIP() << why;
     SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();   // a storm sends nothing else
-    const demo::Program &c = demo::program(GetParam());
+    const demo::Program &c = demo::programOrTwin(GetParam());
     unsigned seed = seedFor(c.name);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (DEMO_STORM_SEED=" + std::to_string(seed) +
                  " repeats this storm)");
@@ -132,7 +132,7 @@ TEST_P(Storm, ProgramSurvivesRandomInput)
     EXPECT_EQ(checkReport(c.prints, app.output()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Storm, ::testing::ValuesIn(demo::programNames()),
+INSTANTIATE_TEST_SUITE_P(Programs, Storm, ::testing::ValuesIn(demo::programAndTwinNames()),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 // The report checker itself: the kinds of damage it must notice.
