@@ -1837,6 +1837,28 @@ INSTANTIATE_TEST_SUITE_P(Presses, ColourIdPick, ::testing::Values(
                  ", where selection steps four squares, would step only the bottom square of the middle column"}),
     [](const ::testing::TestParamInfo<ColourIdCase> &i) { return std::string(i.param.id); });
 
+// The context each twin of these lessons asks for, as its trace records it: the version and the
+// core profile that the sections' first sentence names ("with OpenGL 3.3 core").
+TEST(TwinLessons, EachTwinAsksForTheCoreContextItsSectionNames)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    static const std::regex versionRe(R"(GLX_CONTEXT_MAJOR_VERSION_ARB, (\d+), GLX_CONTEXT_MINOR_VERSION_ARB, (\d+))");
+    for (const char *name : {"overlap_pick", "board_pick", "jitter_persp", "jitter_ortho"}) {
+        SCOPED_TRACE(name);
+        const demo::Program &p = demo::program(name);
+        ASSERT_FALSE(p.twin.empty()) << name << " has no twin line in programs.txt";
+        demo::Options o;
+        o.executable = demo::programPath(p.twin);
+        std::vector<Call> made = demo::callsNamed(demo::traceRun(name, [](App &) {}, o), "glXCreateContextAttribsARB");
+        ASSERT_EQ(made.size(), 1u) << p.twin << " makes one context with its attributes";
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(made[0].text, m, versionRe)) << made[0].text;
+        EXPECT_NE(made[0].text.find("GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB"), std::string::npos)
+            << made[0].text;
+        EXPECT_LESSON_SAYS(name, "with OpenGL " + m[1].str() + "." + m[2].str() + " core");
+    }
+}
+
 // The presses animation is at the window's own size, where the pictures are magnified.
 TEST(BoardPickLesson, ThePressesAnimationIsAtTheWindowsOwnSize)
 {
