@@ -1798,6 +1798,71 @@ TEST(BoardPickLesson, ThePressWhereFourSquaresMeetStepsTheBottomLeftFour)
     demo::expectCleanEscape(app);
 }
 
+// Colour-ID picking, which the picking lessons set beside selection mode: it reads back the one
+// pixel under the pointer, the pointer's own, and the object drawn there names the pick. In these
+// programs the picture's colour already tells the object (each rectangle its colour, each
+// square's red its column and green its row), so the start picture's pixel under the press is
+// what that pick gives; selection, pressed at the same place, reports more.
+struct ColourIdCase {
+    const char *id, *program;
+    int x, y;              // the press
+    demo::Rgb under;       // the colour of the pixel under it: the one object a colour-ID pick names
+    int selectionHits;     // the records selection mode makes for the same press
+    std::string before, after;   // the lesson's phrase: before + "(x, y)" + after, or `after` alone
+};
+
+void PrintTo(const ColourIdCase &c, std::ostream *os) { *os << c.id; }
+
+class ColourIdPick : public ::testing::TestWithParam<ColourIdCase> {};
+
+TEST_P(ColourIdPick, OnePixelNamesOneObjectWhereSelectionReportsMore)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const ColourIdCase &c = GetParam();
+    START(app, c.program);
+    demo::Image start = app.settled();
+    EXPECT_TRUE(demo::colourAt(start, c.x, c.y, c.under));
+    app.click(1, c.x, c.y);
+    ASSERT_TRUE(app.waitOutput(wholeReport)) << "no whole report of the press at " << said(c.x, c.y)
+                                             << "; output: " << app.output();
+    const std::string out = app.output();
+    EXPECT_EQ(std::stoi(out.substr(out.find('=') + 1)), c.selectionHits) << out;
+    EXPECT_LESSON_SAYS(c.program, c.before.empty() ? c.after : c.before + said(c.x, c.y) + c.after);
+    demo::expectCleanEscape(app);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, ColourIdPick, ::testing::Values(
+    ColourIdCase{"overlapCentre", "overlap_pick", 100, 100, demo::Rgb{255, 255, 0}, 3, "",
+                 "so a press at the centre gives yellow alone, where selection reports all three"},
+    ColourIdCase{"overlapCyansFirstColumn", "overlap_pick", 150, 100, demo::Rgb{0, 255, 255}, 2, "",
+                 "a press on cyan's first column, where selection reports yellow too (even with the pick-1x1 box), "
+                 "gives cyan alone"},
+    ColourIdCase{"boardCorner", "board_pick", 33, 67, demo::Rgb{255 * 1 / 3, 0, 0}, 4, "a press at ",
+                 ", where selection steps four squares, would step only the bottom square of the middle column"}),
+    [](const ::testing::TestParamInfo<ColourIdCase> &i) { return std::string(i.param.id); });
+
+// The context each twin of these lessons asks for, as its trace records it: the version and the
+// core profile that the sections' first sentence names ("with OpenGL 3.3 core").
+TEST(TwinLessons, EachTwinAsksForTheCoreContextItsSectionNames)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    static const std::regex versionRe(R"(GLX_CONTEXT_MAJOR_VERSION_ARB, (\d+), GLX_CONTEXT_MINOR_VERSION_ARB, (\d+))");
+    for (const char *name : {"overlap_pick", "board_pick", "jitter_persp", "jitter_ortho"}) {
+        SCOPED_TRACE(name);
+        const demo::Program &p = demo::program(name);
+        ASSERT_FALSE(p.twin.empty()) << name << " has no twin line in programs.txt";
+        demo::Options o;
+        o.executable = demo::programPath(p.twin);
+        std::vector<Call> made = demo::callsNamed(demo::traceRun(name, [](App &) {}, o), "glXCreateContextAttribsARB");
+        ASSERT_EQ(made.size(), 1u) << p.twin << " makes one context with its attributes";
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(made[0].text, m, versionRe)) << made[0].text;
+        EXPECT_NE(made[0].text.find("GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB"), std::string::npos)
+            << made[0].text;
+        EXPECT_LESSON_SAYS(name, "with OpenGL " + m[1].str() + "." + m[2].str() + " core");
+    }
+}
+
 // The presses animation is at the window's own size, where the pictures are magnified.
 TEST(BoardPickLesson, ThePressesAnimationIsAtTheWindowsOwnSize)
 {
