@@ -1,5 +1,6 @@
 // The committed gallery and README are current: each program, driven again through its
-// pictures, animations and edge crops, draws what docs/gallery holds, and the README's program
+// pictures, animations and edge crops, and its core-profile twin to its first picture, draws
+// what docs/gallery holds, and the README's program
 // table is the one that programs.txt gives.
 #include "checks.h"
 #include "gallery.h"
@@ -21,9 +22,14 @@ TEST_P(Gallery, CommittedPicturesAreCurrent)
     SKIP_WHERE_THE_GL_CANNOT_SHOW(GetParam());
     SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();   // the recipes send clicks and keys in a row
     std::string problem;
-    std::vector<demo::Shot> shots = demo::shoot(demo::program(GetParam()), demo::Options(), &problem);
+    const demo::Program &p = demo::program(GetParam());
+    std::vector<demo::Shot> shots = demo::shoot(p, demo::Options(), &problem);
     EXPECT_EQ(problem, "");
     ASSERT_FALSE(shots.empty());
+    if (!p.twin.empty()) {   // the twin's first picture, as the lesson shows it beside the original's
+        shots.push_back(demo::shootTwin(p, &problem));
+        EXPECT_EQ(problem, "") << "the twin " << p.twin;
+    }
     for (const demo::Shot &s : shots) {
         SCOPED_TRACE(s.file);
         demo::Image committed;
@@ -41,6 +47,19 @@ TEST_P(Gallery, CommittedPicturesAreCurrent)
 INSTANTIATE_TEST_SUITE_P(Programs, Gallery, ::testing::ValuesIn(demo::programNames()),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
+// A program's pictures, its experiments' and its twin's, each as the gallery's file names it.
+std::vector<std::string> stillFiles(const demo::Program &p)
+{
+    std::vector<std::string> files;
+    for (const demo::Picture &pic : p.pictures)
+        files.push_back(p.name + "-" + pic.state + ".png");
+    for (const demo::Experiment &e : p.experiments)
+        files.push_back(p.name + "-try-" + e.name + ".png");
+    if (!p.twin.empty())
+        files.push_back(demo::twinFile(p));
+    return files;
+}
+
 // A small window's pictures are also in the gallery magnified, each pixel an N x N block of the
 // committed picture, and the lessons show those: no lesson shows such a picture at its own size.
 TEST(GalleryMagnified, EachSmallPictureIsThereMagnifiedAndTheLessonsShowThat)
@@ -49,12 +68,7 @@ TEST(GalleryMagnified, EachSmallPictureIsThereMagnifiedAndTheLessonsShowThat)
     for (const demo::Program &p : demo::programs()) {
         if (p.magnify < 2)
             continue;
-        std::vector<std::string> files;
-        for (const demo::Picture &pic : p.pictures)
-            files.push_back(p.name + "-" + pic.state + ".png");
-        for (const demo::Experiment &e : p.experiments)
-            files.push_back(p.name + "-try-" + e.name + ".png");
-        for (const std::string &f : files) {
+        for (const std::string &f : stillFiles(p)) {
             SCOPED_TRACE(f);
             demo::Image small, big;
             ASSERT_TRUE(small.load(galleryPath(f))) << galleryPath(f) << " is missing";
@@ -216,19 +230,15 @@ TEST(ProgramTable, AgreesWithTheSourcesAndTheGallery)
         listed.insert(p.folder + "/" + p.name + ".cpp");
         EXPECT_TRUE(std::ifstream(demo::sourceDir() + "/" + p.folder + "/" + p.name + ".cpp").good())
             << "programs.txt lists " << p.name << " in " << p.folder << "/, which has no " << p.name << ".cpp";
-        for (const demo::Picture &pic : p.pictures)
-            pictures.insert(p.name + "-" + pic.state + ".png");
+        for (const std::string &f : stillFiles(p)) {
+            pictures.insert(f);
+            if (p.magnify > 1)   // each still also magnified
+                pictures.insert(demo::magnifiedFile(f, p.magnify));
+        }
         for (const demo::Animation &a : p.animations)
             pictures.insert(p.name + "-" + a.name + ".webp");
         if (!p.edges.empty())
             pictures.insert(demo::edgeFile(p));
-        for (const demo::Experiment &e : p.experiments)
-            pictures.insert(p.name + "-try-" + e.name + ".png");
-        if (p.magnify > 1)   // each still also magnified
-            for (const std::string &f : std::set<std::string>(pictures))
-                if (f.rfind(p.name + "-", 0) == 0 && f.size() > 4 && f.compare(f.size() - 4, 4, ".png") == 0 &&
-                    f != demo::edgeFile(p))
-                    pictures.insert(demo::magnifiedFile(f, p.magnify));
         if (p.pictures.empty())
             ADD_FAILURE() << "programs.txt gives " << p.name << " no picture lines";
         else

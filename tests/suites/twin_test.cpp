@@ -110,7 +110,7 @@ demo::Program withoutAccumBuffer(const demo::Program &p)
 // Options that run the original with its sums in memory, or the twin in its place (under the
 // original's name, so that its window has the original's title).
 demo::Options original() { return demo::Options{.env = {"DEMO_ACCUM=memory"}}; }
-demo::Options twinOf(const demo::Program &p) { return demo::Options{.executable = demo::programPath(p.twin)}; }
+demo::Options twinOf(const demo::Program &p) { return demo::twinOptions(p); }
 
 // A program's pictures and what it printed on the way to each; problems one a line.
 struct Drive {
@@ -118,15 +118,6 @@ struct Drive {
     std::vector<std::string> reports;
     std::string problem;
 };
-
-// Fills the window and waits for the program's redraw over it.
-demo::Image redrawn(demo::App &app)
-{
-    const demo::Rgb fill{1, 2, 3};   // a colour no program draws
-    app.fill(fill, true);
-    return app.waitPicture([&](const demo::Image &img) { return img.count([&](demo::Rgb c) { return c == fill; }) == 0; },
-                           "a redraw over the filled window");
-}
 
 // Drives the program through the pictures, each reached by its actions from the one before.
 // A start picture is the program's second drawing of its start state, after an expose: llvmpipe
@@ -143,7 +134,7 @@ Drive drive(const demo::Program &p, demo::Options opts)
     }
     demo::Image last = app.settled();
     if (!p.pictures.empty() && p.pictures.front().actions.empty())
-        last = redrawn(app);
+        last = demo::redrawnPicture(app);
     size_t printed = 0;
     for (const demo::Picture &pic : p.pictures) {
         demo::Image img = pic.actions.empty() ? last : demo::act(app, pic.actions, last);

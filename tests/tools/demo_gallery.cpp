@@ -1,7 +1,8 @@
 // demo_gallery DIR [NAME...]: captures every program (or the ones named) in each of its pictures
 // into DIR/NAME-STATE.png, each of its experiments into DIR/NAME-try-EXP.png, its animations
 // into DIR/NAME-ANIM.webp and its edge crop into DIR/NAME-edge.png; with no names it also writes
-// DIR/README.md and the program table of the top README. A file whose picture is unchanged
+// DIR/README.md and the program table of the top README. A program with a core-profile twin
+// also has the twin's first picture, DIR/NAME-twin.png. A file whose picture is unchanged
 // within the gallery comparison is left as it is.
 //
 // The accumulation programs are captured with their in-memory sums (DEMO_ACCUM=memory): the
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
             shots.push_back(demo::shootExperiment(p, e, opts, &problems));
             shots.back().caption = "try <code>" + e.name + "</code>: " + shots.back().caption;
         }
+        if (!p.twin.empty())   // its core-profile twin's first picture, for the lesson to show beside it
+            shots.push_back(demo::shootTwin(p, &problems));
         std::string cells;
         for (const demo::Shot &s : shots) {
             if (!writePicture(dir + "/" + s.file, s.image))

@@ -111,6 +111,45 @@ Shot shootExperiment(const Program &program, const Experiment &experiment, Optio
                          : shots.front();
 }
 
+Image redrawnPicture(App &app)
+{
+    const Rgb fill{1, 2, 3};
+    app.fill(fill, true);
+    return app.waitPicture([&](const Image &img) { return img.count([&](Rgb c) { return c == fill; }) == 0; },
+                           "a redraw over the filled window");
+}
+
+Image firstPicture(const Program &program, Options opts, std::string *problem)
+{
+    std::string what = opts.executable.empty() ? program.name : program.name + " run as " + opts.executable;
+    if (program.pictures.empty()) {
+        *problem += what + ": programs.txt gives it no picture lines\n";
+        return Image();
+    }
+    const Picture &first = program.pictures.front();
+    App app(program.name, launch(program.name, opts));
+    if (!started(app, what, problem))
+        return Image();
+    Image img = app.settled();
+    img = first.actions.empty() ? redrawnPicture(app) : act(app, first.actions, img);
+    if (!img.problem.empty())
+        *problem += what + ": " + first.state + ": " + img.problem + "\n";
+    finish(app, what, problem);
+    return img;
+}
+
+Options twinOptions(const Program &program) { return Options{.executable = programPath(program.twin)}; }
+
+std::string twinFile(const Program &program) { return program.name + "-twin.png"; }
+
+Shot shootTwin(const Program &program, std::string *problem)
+{
+    return {twinFile(program),
+            "the core-profile twin <code>" + program.twin + "</code> (core/" + program.twin + ".cpp) in the " +
+                "state of the first picture, " + program.name + "-" + program.pictures.front().state + ".png",
+            firstPicture(program, twinOptions(program), problem), "", ""};
+}
+
 std::string readmeProgramTable()
 {
     // Two columns, so that the table reads on a narrow screen: the thumbnail, and the name (a

@@ -62,6 +62,26 @@ Image edgePicture(const Program &program, const std::vector<Shot> &shots, std::s
 
 // The gallery's file for the program's edge crop.
 std::string edgeFile(const Program &program);
+// Fills the window with a colour no program draws and waits for the program's redraw over it.
+Image redrawnPicture(App &app);
+
+// The program's first picture state (its first picture line), as the twins are compared with
+// their originals: reached by its actions, or, where it has none, the program's second drawing
+// of its start, after an expose (llvmpipe draws a window's first frame one of two ways from run
+// to run). Launched with the given options; problems are added to *problem, one a line.
+Image firstPicture(const Program &program, Options opts, std::string *problem);
+
+// Options that run the program's core-profile twin in its place: under the original's name,
+// so that its window has the original's title.
+Options twinOptions(const Program &program);
+
+// The gallery's file for the twin's first picture: "shaded_triangle-twin.png".
+std::string twinFile(const Program &program);
+
+// The twin's first picture (firstPicture), as NAME-twin.png; empty, with the problem added,
+// when the run fails.
+Shot shootTwin(const Program &program, std::string *problem);
+
 // Runs the program built with one of its experiments from its start through the experiment's
 // actions, as shoot does: the shot is NAME-try-EXP.png (empty, with the problem added, when the
 // run fails).

@@ -1,0 +1,111 @@
+// The "In core-profile GL" section of the lesson of every program with a core-profile twin: it
+// gives the command that runs the twin, shows the original's first picture and the twin's side
+// by side (the gallery's files), and says how far the two pictures differ, as measured now from
+// both programs, pixel by pixel.
+#include "checks.h"
+#include "gallery.h"
+#include "lessons.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+
+namespace {
+
+const char *const kHeading = "## In core-profile GL";
+
+// The section of the lesson, from its heading to the next heading; empty where there is none.
+std::string sectionOf(const std::string &page)
+{
+    std::string text = demo::readFile(demo::sourceDir() + "/docs/lessons/" + page + ".md");
+    size_t at = text.find(std::string("\n") + kHeading + "\n");
+    if (at == std::string::npos)
+        return "";
+    size_t end = text.find("\n## ", at + 1);
+    return text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+}
+
+std::string escaped(const std::string &literal)
+{
+    return std::regex_replace(literal, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
+// The gallery file the lesson shows for a picture file: its magnified copy for a small window.
+std::string shown(const demo::Program &p, const std::string &file)
+{
+    return p.magnify > 1 ? demo::magnifiedFile(file, p.magnify) : file;
+}
+
+std::vector<std::string> twinned()
+{
+    std::vector<std::string> names;
+    for (const demo::Program &p : demo::programs())
+        if (!p.twin.empty())
+            names.push_back(p.name);
+    return names;
+}
+
+class TwinLesson : public ::testing::TestWithParam<std::string> {};
+
+// The command, and the two pictures on one line, the original's first, each with its alt text,
+// then the paragraph that says which is which.
+TEST_P(TwinLesson, SectionRunsTheTwinAndShowsItBesideTheOriginal)
+{
+    const demo::Program &p = demo::program(GetParam());
+    std::string section = sectionOf(p.name);
+    ASSERT_NE(section, "") << "docs/lessons/" << p.name << ".md has no section \"" << kHeading << "\"";
+    std::string text = demo::folded(section);
+    EXPECT_TRUE(std::regex_search(text, std::regex("\\./demos run " + escaped(p.twin) + "[` ]")))
+        << "docs/lessons/" << p.name << ".md, " << kHeading << ": no command `./demos run " << p.twin << "`";
+    std::string original = shown(p, p.name + "-" + p.pictures.front().state + ".png"), twin = shown(p, demo::twinFile(p));
+    std::regex pair("(^|\n)<img src=\"\\.\\./gallery/" + escaped(original) + "\" alt=\"[^\"\n]+\"> <img src=\"\\.\\./gallery/" +
+                    escaped(twin) + "\" alt=\"[^\"\n]+\">");
+    EXPECT_TRUE(std::regex_search(section, pair))
+        << "docs/lessons/" << p.name << ".md, " << kHeading << ": no line <img src=\"../gallery/" << original
+        << "\" alt=\"...\"> <img src=\"../gallery/" << twin << "\" alt=\"...\">";
+    EXPECT_NE(text.find("Left: the original; right: the twin."), std::string::npos)
+        << "docs/lessons/" << p.name << ".md, " << kHeading << ": no paragraph \"Left: the original; right: the twin.\"";
+}
+
+// The two first pictures, each captured as the twin test captures them (the original with its
+// sums in memory), compared pixel by pixel: how many pixels differ in any channel and by how
+// many levels at most, in the section's words.
+TEST_P(TwinLesson, SectionGivesTheMeasuredDifference)
+{
+    const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
+    if (!p.pictures.empty() && !p.pictures.front().actions.empty())   // reached by input
+        SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();
+    std::string problem;
+    demo::Image orig = demo::firstPicture(p, demo::Options{.env = {"DEMO_ACCUM=memory"}}, &problem);
+    demo::Image twin = demo::firstPicture(p, demo::twinOptions(p), &problem);
+    EXPECT_EQ(problem, "");
+    ASSERT_TRUE(demo::pictureHolds(orig, true, "the original's first picture"));
+    ASSERT_TRUE(demo::pictureHolds(twin, true, "the twin's first picture"));
+    ASSERT_TRUE(twin.width == orig.width && twin.height == orig.height)
+        << "the twin's picture is " << twin.width << " x " << twin.height << ", the original's " << orig.width
+        << " x " << orig.height;
+    int differ = 0, largest = 0;
+    for (int y = 0; y < orig.height; y++)
+        for (int x = 0; x < orig.width; x++) {
+            int d = demo::channelDifference(twin.at(x, y), orig.at(x, y));
+            differ += d > 0;
+            largest = std::max(largest, d);
+        }
+    std::string size = std::to_string(orig.width) + " x " + std::to_string(orig.height);
+    std::string phrase = differ == 0 ? "The two are the same picture: 0 of the " + size + " pixels differ."
+                                     : std::to_string(differ) + " of the " + size + " pixels differ, by up to " +
+                                           std::to_string(largest) + (largest == 1 ? " level" : " levels");
+    printf("measured: %s and %s: %s\n", p.name.c_str(), p.twin.c_str(), phrase.c_str());
+    bool said = demo::folded(sectionOf(p.name)).find(phrase) != std::string::npos;
+    EXPECT_TRUE(said) << "docs/lessons/" << p.name << ".md, " << kHeading << ": does not say \"" << phrase << "\"";
+    if (said) {   // noted for the number check
+        EXPECT_LESSON_SAYS(p.name, phrase);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TwinLesson, ::testing::ValuesIn(twinned()),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+} // namespace
