@@ -347,6 +347,10 @@ TEST_P(Lesson, CommandsItGivesWorkAndItShowsEveryExperiment)
                 words.push_back(w);
             if (words.empty() || words[0] == "NAME")   // the form itself, not a command
                 continue;
+            // `./demos run` takes a core-profile twin's name too, and the original's actions.
+            for (const demo::Program &p : demo::programs())
+                if ((*it)[1] == "run" && !p.twin.empty() && words[0] == p.twin)
+                    words[0] = p.name;
             const std::vector<std::string> names = demo::programNames();
             if (std::find(names.begin(), names.end(), words[0]) == names.end()) {
                 ADD_FAILURE() << where << "\"" << (*it)[0] << "\" names no program";
