@@ -8,6 +8,7 @@
 // through the depth-mask call; each such picture is first checked against the running program.
 // A few GL calls of those functions are noted on their way to GL (the materials, the cube's
 // arrays and translation), so that the numbers the lessons give of them are the ones GL got.
+#include "apitrace.h"
 #include "capabilities.h"
 #include "checks.h"
 #include "actions.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <regex>
 #include <unistd.h>
 #include <vector>
 
@@ -1467,6 +1469,32 @@ TEST(SmoothCubeLesson, QuestionsAPressTheFarFaceWithoutCullingAndAWiderWindow)
     EXPECT_LESSON_SAYS("smooth_cube", "aspect becomes " + num((double)wide.width / wide.height) +
                                           ", which widens the view, while `fovy` still spans the same " +
                                           std::to_string(wide.height) + " pixels of");
+}
+
+// ---- The core-profile twins
+
+// Each twin's context, as the trace of its run shows it asked for: the version and the core
+// profile the lesson names ("with OpenGL 3.3 core"), read from the context's attribute list.
+TEST(BlendingTwinLessons, EachTwinAsksForTheCoreProfileVersionItsLessonNames)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    for (const char *name : {"smooth_lines", "masked_blend", "smooth_cube", "blend_order"}) {
+        SCOPED_TRACE(name);
+        const demo::Program &p = demo::program(name);
+        ASSERT_FALSE(p.twin.empty()) << name << " has no twin line in programs.txt";
+        std::vector<demo::Call> calls =
+            demo::traceRun(name, [](demo::App &) {}, demo::Options{.executable = demo::programPath(p.twin)});
+        std::vector<demo::Call> made = demo::callsNamed(calls, "glXCreateContextAttribsARB");
+        ASSERT_EQ(made.size(), 1u) << p.twin << " made " << made.size() << " contexts with attributes";
+        const std::string &attribs = made[0].text;
+        std::smatch major, minor;
+        ASSERT_TRUE(std::regex_search(attribs, major, std::regex(R"(GLX_CONTEXT_MAJOR_VERSION_ARB, (\d+))")) &&
+                    std::regex_search(attribs, minor, std::regex(R"(GLX_CONTEXT_MINOR_VERSION_ARB, (\d+))")))
+            << p.twin << " asked for no version: " << attribs;
+        EXPECT_NE(attribs.find("GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB"), std::string::npos)
+            << p.twin << " asked for no core profile: " << attribs;
+        EXPECT_LESSON_SAYS(name, "with OpenGL " + major[1].str() + "." + minor[1].str() + " core");
+    }
 }
 
 } // namespace
