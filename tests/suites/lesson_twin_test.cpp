@@ -77,6 +77,12 @@ TEST_P(TwinLesson, SectionGivesTheMeasuredDifference)
     SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
     if (!p.pictures.empty() && !p.pictures.front().actions.empty())   // reached by input
         SKIP_WHERE_THE_GL_LOSES_INPUT_WHILE_DRAWING();
+    // The sections' differences are llvmpipe's own; zink, on llvmpipe, rounds the original's
+    // colours a level otherwise here and there, and twin_test compares the twins there within
+    // that one level more.
+    if (demo::glCapabilities().renderer.rfind("llvmpipe", 0) != 0)
+        GTEST_SKIP() << "the sections' differences are measured on llvmpipe itself; this GL is "
+                     << demo::glCapabilities().renderer << ", where twin_test compares the twins";
     std::string problem;
     demo::Image orig = demo::firstPicture(p, demo::Options{.env = {"DEMO_ACCUM=memory"}}, &problem);
     demo::Image twin = demo::firstPicture(p, demo::twinOptions(p), &problem);

@@ -65,6 +65,12 @@ const split = (actions) => actions.split(';').map((a) => a.trim()).filter(Boolea
 
 // ---- The native twin ----
 
+// The native twin runs on Mesa's own llvmpipe, whatever GL the rest of the suite is run on
+// (./demos test --gl zink): the browser's pictures are compared with the pictures the twins'
+// figures were measured from; twin_test compares the twins on that other GL.
+const nativeEnv = { ...process.env };
+for (const v of ['MESA_LOADER_DRIVER_OVERRIDE', 'GALLIUM_DRIVER', 'LIBGL_ALWAYS_SOFTWARE']) delete nativeEnv[v];
+
 // demo_shot with the actions that lead from the start to this picture: its picture and output.
 function nativeShot(actions, file) {
   const words = split(actions).flatMap((a) => {
@@ -73,7 +79,7 @@ function nativeShot(actions, file) {
   });
   return new Promise((resolve) => {
     execFile(path.join(binDir, 'demo_shot'), ['--executable', path.join(binDir, program.twin), name, file, ...words],
-      { timeout: 120000 }, (err, stdout, stderr) => {
+      { timeout: 120000, env: nativeEnv }, (err, stdout, stderr) => {
         const lines = stdout.split('\n');
         const saved = lines.findIndex((l) => l.startsWith('picture saved to '));
         if (err || saved < 0) {
