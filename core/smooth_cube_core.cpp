@@ -1,5 +1,5 @@
-// smooth_cube_core: smooth_cube with OpenGL 3.3 core, which has no polygon smoothing and no
-// quads. The cube's vertex and colour arrays are in buffer objects, each quad drawn as two
+// smooth_cube_core: smooth_cube with OpenGL 3.3 core, which has no quads and leaves polygon
+// smoothing to the driver (llvmpipe does none). The cube's vertex and colour arrays are in buffer objects, each quad drawn as two
 // triangles (corners 0, 1, 3 and 1, 2, 3, as GL splits a quad), back faces culled. At start
 // the edges are smoothed the way the core profile offers: the cube is drawn, blended
 // additively with no depth test, into a multisampled framebuffer object (four samples a

@@ -1,5 +1,5 @@
-// smooth_lines_core: smooth_lines with OpenGL 3.3 core, which has neither smoothed nor (in
-// OpenGL ES) wide lines. Each line is a quad of its own in window coordinates, its ends taken
+// smooth_lines_core: smooth_lines with OpenGL 3.3 core, which leaves smoothed lines to the
+// driver and deprecates wide ones (OpenGL ES need draw none). Each line is a quad of its own in window coordinates, its ends taken
 // there through the program's own matrices: smoothed, the quad reaches half a pixel beyond the
 // line's width and ends, and each fragment's coverage, its alpha, comes from its distance to
 // the line, blended over what is there; plain, the quad is the band GL fills for a wide line,

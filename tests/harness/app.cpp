@@ -216,8 +216,8 @@ void App::button(int button, bool down, int x, int y)
 {
     if (!findWindow())
         return;
-    paceInput();
     movePointer(window_, x, y);
+    paceInput();   // after the move, whose crossing events the program handles first
     sendButton(button, down);
 }
 
@@ -235,9 +235,9 @@ void App::key(char c)
 {
     if (!findWindow())
         return;
-    paceInput();
     Size s = demo::windowSize(window_);
-    movePointer(window_, s.width / 2, s.height / 2);
+    movePointer(window_, s.width / 2, s.height / 2);   // keys go to the window under the pointer
+    paceInput();   // after the move, whose crossing events the program handles first
     sendKey(window_, c);
 }
 
