@@ -129,11 +129,11 @@ public:
     bool waitOutput(const std::function<bool(const std::string &)> &pred, double seconds = 10);
     Exit waitExit(double seconds = 10);
     void signal(int sig);     // sends the signal to the program, as a Ctrl-C or a kill would
+    pid_t programPid();   // the program itself, behind a launcher too; -1 while not found
 
 private:
     void button(int button, bool down, int x, int y);   // the pointer moved there first
     WindowId findWindow();
-    pid_t programPid();   // the program itself, behind a launcher too; -1 while not found
     void timedOut(const std::string &what, double seconds, Image *img = nullptr);
     void markEnd();   // where standard error stood when the program was asked to end
     void paceInput();   // with Options::gl.paceInput, waits until the program is idle

@@ -55,8 +55,9 @@ refusals() {
   local exps
   exps=$(cd "$c/experiments/board_pick" && ls -- *.patch | sed 's/\.patch$//' | paste -sd ' ')
   local -a cases=(
-    "rnu|demos: unknown word 'rnu'; the words are run, try, list, test, gallery, sanitize, windows, web and --help"
+    "rnu|demos: unknown word 'rnu'; the words are run, try, list, test, gallery, sanitize, windows, web, bench and --help"
     "list extra|demos: list takes no more words; got: extra"
+    "bench now|demos: bench takes no more words; got: now"
     "gallery now|demos: gallery takes no more words; got: now"
     "windows x y|demos: windows takes no more words; got: x y"
     "web serve now|demos: web takes build or bench, or nothing (build and serve the page); got: serve now"

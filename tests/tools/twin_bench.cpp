@@ -1,0 +1,232 @@
+// twin_bench [--runs N] [--redraws M]: the core-profile twins against their originals in CPU
+// time, on the GL in use, each program launched as the tests launch it (App, on this tool's
+// private Xvfb). It prints two tables:
+//
+// Start: for each program of programs.txt with a twin, the CPU time (user + system: utime and
+// stime of /proc/PID/stat, which count all the process's threads, in clock ticks of
+// 1/sysconf(_SC_CLK_TCK) s) that the program's process has used from its launch to the moment
+// App::ready sees its first picture shown: the window mapped, the program idle, the picture not
+// all black and settled. The median of N runs (default 5) of the original and of the twin, run
+// in turn, and the ratio twin / original. The originals run as they do by default (the two
+// that accumulate with the GL's accumulation buffer where a window can have one).
+//
+// Redraw: for each program with a twin whose drawing reads its picture back (jitter_persp and
+// jitter_ortho: eight passes a redraw), the CPU time of one redraw. Each redraw is asked for by
+// filling the window black through the X server with an expose (App::fill); the CPU time is
+// the sum, over the program's threads, of their time on a CPU (the first field of
+// /proc/PID/task/TID/schedstat, in ns) from just before the fill to the moment the redrawn
+// picture (not all black) has settled with the program idle: the redraw's eight passes, its
+// handling of the expose and its presentation. The median of M redraws (default 15) after the
+// first picture, for the original with its sums in memory (DEMO_ACCUM=memory: eight read-backs),
+// the original with the GL's accumulation buffer where a window can have one (asked of the GL
+// as the programs ask it, through accumInitDisplayMode, in a window of this tool's own), and
+// the twin (its float framebuffer object: no read-back); the ratios twin / original.
+//
+// Any wait that runs out is said on standard error and the status is then 1.
+#include "accum_buffer.h"
+#include "capabilities.h"
+#include "programs.h"
+
+#include <GL/glut.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double kWaitSeconds = 30;   // the machine may be busy
+bool failed = false;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// utime + stime of /proc/PID/stat in ms; -1 where it cannot be read.
+double statCpuMs(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(f, line) || line.rfind(')') == std::string::npos)
+        return -1;
+    // The fields after the command's name, which ends at the last ')': the state is field 3,
+    // utime 14 and stime 15.
+    std::istringstream in(line.substr(line.rfind(')') + 1));
+    std::string field;
+    for (int i = 3; i < 14; i++)
+        in >> field;
+    long long utime = -1, stime = -1;
+    in >> utime >> stime;
+    if (!in)
+        return -1;
+    return (utime + stime) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+// The time on a CPU of all the process's threads, from their schedstat, in ms; -1 where none
+// can be read.
+double threadsCpuMs(pid_t pid)
+{
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return -1;
+    double ns = 0;
+    bool any = false;
+    while (dirent *e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::ifstream f(dir + "/" + e->d_name + "/schedstat");
+        double t = 0;
+        if (f >> t) {
+            ns += t;
+            any = true;
+        }
+    }
+    closedir(d);
+    return any ? ns / 1e6 : -1;
+}
+
+void fail(const std::string &what)
+{
+    fprintf(stderr, "twin_bench: %s\n", what.c_str());
+    failed = true;
+}
+
+// The options of the original (with `env`) or of its twin.
+demo::Options optionsOf(const demo::Program &p, bool twin, std::vector<std::string> env = {})
+{
+    demo::Options o{.env = env};
+    if (twin)
+        o.executable = demo::programPath(p.twin);
+    return demo::launch(p.name, o);
+}
+
+// The CPU time from launch to the first picture shown; -1 where it did not come.
+double startMs(const demo::Program &p, bool twin)
+{
+    demo::App app(p.name, optionsOf(p, twin));
+    if (!app.ready(kWaitSeconds)) {
+        fail((twin ? p.twin : p.name) + ": no first picture");
+        return -1;
+    }
+    double ms = statCpuMs(app.programPid());
+    if (ms < 0)
+        fail((twin ? p.twin : p.name) + ": cannot read /proc/PID/stat");
+    return ms;
+}
+
+// The median CPU time of one redraw, over `redraws`; -1 where one did not come.
+double redrawMs(const demo::Program &p, bool twin, const std::vector<std::string> &env, int redraws)
+{
+    const std::string name = twin ? p.twin : p.name;
+    demo::App app(p.name, optionsOf(p, twin, env));
+    if (!app.ready(kWaitSeconds)) {
+        fail(name + ": no first picture");
+        return -1;
+    }
+    std::vector<double> ms;
+    for (int i = 0; i < redraws; i++) {
+        double before = threadsCpuMs(app.programPid());
+        app.fill(demo::Rgb{0, 0, 0}, true);
+        demo::Image img = app.waitPicture([](const demo::Image &i) { return !i.allBlack(); },
+                                          "the picture redrawn after an expose", kWaitSeconds);
+        double after = threadsCpuMs(app.programPid());
+        if (!img.problem.empty() || img.empty() || before < 0 || after < 0) {
+            fail(name + ": redraw " + std::to_string(i + 1) + " not measured");
+            return -1;
+        }
+        ms.push_back(after - before);
+    }
+    return median(ms);
+}
+
+// A figure with `decimals` places, or "-" where it was not measured.
+std::string figure(double v, int decimals)
+{
+    if (v < 0)
+        return "-";
+    char text[32];
+    snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+std::string ms(double v) { return figure(v, 1); }
+
+std::string ratio(double a, double b) { return a < 0 || b <= 0 ? "-" : figure(a / b, 2); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int runs = 5, redraws = 15;
+    for (int i = 1; i < argc; i++) {
+        if (i + 1 < argc && strcmp(argv[i], "--runs") == 0)
+            runs = atoi(argv[++i]);
+        else if (i + 1 < argc && strcmp(argv[i], "--redraws") == 0)
+            redraws = atoi(argv[++i]);
+        else
+            runs = 0;
+    }
+    if (runs < 1 || redraws < 1) {
+        fprintf(stderr, "usage: twin_bench [--runs N] [--redraws M]   (N, M at least 1)\n");
+        return 2;
+    }
+    demo::setTimeoutReporter([](const std::string &m) { fail(m); });
+    unsetenv("DEMO_ACCUM");   // the defaults of the programs, and the accumulation buffer asked for as they ask
+
+    // The GL in use, and whether a window of the accumulating programs' mode gets an
+    // accumulation buffer, from a window of this tool's own on the same display.
+    setenv("DISPLAY", demo::displayName().c_str(), 1);
+    glutInit(&argc, argv);
+    accumInitDisplayMode(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH);
+    glutInitWindowSize(250, 250);
+    int window = glutCreateWindow("twin_bench");
+    GLint accumBits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &accumBits);
+    const char *renderer = (const char *)glGetString(GL_RENDERER), *version = (const char *)glGetString(GL_VERSION);
+    printf("on %s (%s)\n\n", renderer ? renderer : "?", version ? version : "?");
+    glutDestroyWindow(window);
+
+    printf("CPU time (user + system) from launch to the first picture shown, median of %d, in ms\n", runs);
+    printf("%-16s %10s %10s %14s\n", "program", "original", "twin", "twin/original");
+    std::vector<const demo::Program *> accumulating;
+    for (const demo::Program &p : demo::programs()) {
+        if (p.twin.empty())
+            continue;
+        if (p.readsBack)
+            accumulating.push_back(&p);
+        std::vector<double> orig, twin;
+        for (int r = 0; r < runs; r++) {
+            orig.push_back(startMs(p, false));
+            twin.push_back(startMs(p, true));
+        }
+        bool lost = std::count(orig.begin(), orig.end(), -1.0) || std::count(twin.begin(), twin.end(), -1.0);
+        double o = lost ? -1 : median(orig), t = lost ? -1 : median(twin);
+        printf("%-16s %10s %10s %14s\n", p.name.c_str(), ms(o).c_str(), ms(t).c_str(), ratio(t, o).c_str());
+        fflush(stdout);
+    }
+
+    printf("\nCPU time of one redraw (eight passes, at the start size), from an expose to its settled "
+           "picture, median of %d, in ms\n", redraws);
+    printf("%-16s %10s %10s %10s %13s %13s\n", "program", "memory", "buffer", "twin", "twin/memory",
+           "twin/buffer");
+    for (const demo::Program *p : accumulating) {
+        double memory = redrawMs(*p, false, {"DEMO_ACCUM=memory"}, redraws);
+        double buffer = accumBits > 0 ? redrawMs(*p, false, {}, redraws) : -1;
+        double twin = redrawMs(*p, true, {}, redraws);
+        printf("%-16s %10s %10s %10s %13s %13s\n", p->name.c_str(), ms(memory).c_str(), ms(buffer).c_str(),
+               ms(twin).c_str(), ratio(twin, memory).c_str(), ratio(twin, buffer).c_str());
+        fflush(stdout);
+    }
+    if (accumBits == 0)
+        printf("(buffer: -, no window of theirs gets an accumulation buffer on this GL)\n");
+    return failed ? 1 : 0;
+}
