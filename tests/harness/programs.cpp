@@ -338,6 +338,15 @@ const Program &programOrTwin(const std::string &name)
     exit(2);
 }
 
+std::vector<std::string> twinnedNames()
+{
+    std::vector<std::string> names;
+    for (const Program &p : programs())
+        if (!p.twin.empty())
+            names.push_back(p.name);
+    return names;
+}
+
 std::vector<std::string> programAndTwinNames()
 {
     std::vector<std::string> names;

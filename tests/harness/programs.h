@@ -105,6 +105,8 @@ std::vector<std::string> programNames();
 const std::vector<Program> &programsAndTwins();
 const Program &programOrTwin(const std::string &name);
 std::vector<std::string> programAndTwinNames();
+// The names of the programs that have a twin, in table order.
+std::vector<std::string> twinnedNames();
 
 // Where the project's sources are (programs.txt, the sources, docs/).
 std::string sourceDir();

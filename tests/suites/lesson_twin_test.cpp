@@ -36,15 +36,6 @@ std::string shown(const demo::Program &p, const std::string &file)
     return p.magnify > 1 ? demo::magnifiedFile(file, p.magnify) : file;
 }
 
-std::vector<std::string> twinned()
-{
-    std::vector<std::string> names;
-    for (const demo::Program &p : demo::programs())
-        if (!p.twin.empty())
-            names.push_back(p.name);
-    return names;
-}
-
 class TwinLesson : public ::testing::TestWithParam<std::string> {};
 
 // The command, and the two pictures on one line, the original's first, each with its alt text,
@@ -111,7 +102,7 @@ TEST_P(TwinLesson, SectionGivesTheMeasuredDifference)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, TwinLesson, ::testing::ValuesIn(twinned()),
+INSTANTIATE_TEST_SUITE_P(Programs, TwinLesson, ::testing::ValuesIn(demo::twinnedNames()),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace

@@ -85,15 +85,6 @@ const Allowance *allowanceFor(const std::string &program)
     return &onThisGL[program];
 }
 
-std::vector<std::string> twinned()
-{
-    std::vector<std::string> names;
-    for (const demo::Program &p : demo::programs())
-        if (!p.twin.empty())
-            names.push_back(p.name);
-    return names;
-}
-
 // The program's pictures but those of the GL's own accumulation buffer: the twins accumulate
 // in a floating-point framebuffer object, as the sums in memory do, which the original is
 // compared with here.
@@ -214,7 +205,7 @@ TEST_P(Twin, DrawsTheOriginalsPicturesAndPrintsItsReports)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Twin, ::testing::ValuesIn(twinned()),
+INSTANTIATE_TEST_SUITE_P(Programs, Twin, ::testing::ValuesIn(demo::twinnedNames()),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 // The twins' GLSL is written once for desktop GL and OpenGL ES 3.0: compiled as ES 3.00 (the
@@ -251,7 +242,7 @@ void PrintTo(const ShapeCase &c, std::ostream *os) { *os << c.program << "_" << 
 std::vector<ShapeCase> shapeCases()
 {
     std::vector<ShapeCase> cases;
-    for (const std::string &name : twinned())
+    for (const std::string &name : demo::twinnedNames())
         if (demo::program(name).shape != demo::Shape::OwnTests)
             for (auto [w, h] : {std::pair{200, 100}, std::pair{100, 137}})
                 cases.push_back({name, w, h});
@@ -305,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, TwinShape, ::testing::ValuesIn(shapeCases()),
 std::vector<std::string> drawingAnimations()
 {
     std::vector<std::string> names;
-    for (const std::string &name : twinned())
+    for (const std::string &name : demo::twinnedNames())
         for (const demo::Animation &a : demo::program(name).animations)
             if (a.kind == demo::Frames::Drawn)
                 names.push_back(name);
@@ -350,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, TwinAnimation, ::testing::ValuesIn(drawingAni
 std::vector<std::string> picking()
 {
     std::vector<std::string> names;
-    for (const std::string &name : twinned())
+    for (const std::string &name : demo::twinnedNames())
         if ((demo::program(name).prints == demo::Prints::Hits || demo::program(name).prints == demo::Prints::BoardHits))
             names.push_back(name);
     return names;
@@ -414,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, TwinPicks, ::testing::ValuesIn(picking()),
 // program without a twin.
 TEST(TwinTable, EveryTwinHasAnAllowanceAndEveryAllowanceATwin)
 {
-    std::vector<std::string> names = twinned();
+    std::vector<std::string> names = demo::twinnedNames();
     for (const std::string &name : names)
         EXPECT_TRUE(allowanceFor(name)) << demo::program(name).twin << " has no allowance in twin_test.cpp";
     for (const auto &[name, a] : kAllowance)
