@@ -17,6 +17,9 @@
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: demos_words.sh CASE WORK" >&2; exit 2; }
 case_name=$1 work=$2
+# The words are checked on Mesa's default GL: what a GL chosen for the rest of the suite (zink,
+# which can lose a key sent as a program ends its drawing) does to a program is for the suites.
+unset MESA_LOADER_DRIVER_OVERRIDE GALLIUM_DRIVER
 root=$(cd "$(dirname "$0")/../.." && pwd)
 failed=0
 
