@@ -243,8 +243,16 @@ void App::key(char c)
 
 void App::keys(const std::string &text)
 {
-    for (char c : text)
-        key(c);
+    if (!findWindow())
+        return;
+    // The pointer moved onto the window once, then the keys one after the other, so that keys
+    // given together ("ar") reach the program together.
+    Size s = demo::windowSize(window_);
+    movePointer(window_, s.width / 2, s.height / 2);
+    for (char c : text) {
+        paceInput();
+        sendKey(window_, c);
+    }
 }
 
 void App::escape()

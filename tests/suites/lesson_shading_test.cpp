@@ -328,9 +328,11 @@ TEST(MaterialMouseLesson, TheTracedCallsGiveTheMaterialTheLightAndThePressedColo
     EXPECT_CAPTION_SAYS(demo::experimentCaption("material_mouse", "no-colour-material"),
                         "the " + coord(diffuse[0]) + " grey that glMaterialfv gave");
     const std::string version = (const char *)glGetString(GL_VERSION);
-    const std::string mesa = version.substr(version.find("Mesa "), 9);   // "Mesa 22.3", where the figures hold
-    EXPECT_LESSON_SAYS("material_mouse", "Without the last four lines of `init`, " + mesa + " starts the sphere in the " +
-                                             coord(diffuse[0]) + " grey of `glMaterialfv`");
+    const std::string mesa = version.substr(version.find("Mesa "), 9);
+    if (mesa == "Mesa 22.3") {   // the release that waits for the next glColor; Mesa 25 applies it at once
+        EXPECT_LESSON_SAYS("material_mouse", "Without the last four lines of `init`, " + mesa + " starts the sphere in the " +
+                                                 coord(diffuse[0]) + " grey of `glMaterialfv`");
+    }
     EXPECT_LESSON_SAYS("material_mouse", "material ambient " + coord(ambient[0]) + ", light " + light + " with no ambient");
     EXPECT_LESSON_SAYS("material_mouse", "w = " + coord(position[3]) + " makes it a direction, not a place.");
 
