@@ -114,10 +114,8 @@ Options onThisGL(Options opts)
 
 Options launch(const std::string &name, Options opts)
 {
-    // A program of the table, or its core-profile twin, whose window has the same title.
-    for (const Program &p : programs())
-        if (opts.title.empty() && (p.name == name || p.twin == name))
-            opts.title = p.title;
+    if (opts.title.empty())   // a twin's window has its original's title
+        opts.title = programOrTwin(name).title;
     return onThisGL(opts);
 }
 

@@ -311,8 +311,7 @@ TEST_P(TwinAnimation, DrawsTheOriginalsFrames)
     SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
     const Allowance *a = allowanceFor(p.name);
     ASSERT_TRUE(a) << p.twin << " has no allowance in twin_test.cpp";
-    demo::Program twin = p;   // the twin under its own name, so run from its own file
-    twin.name = p.twin;
+    const demo::Program &twin = demo::programOrTwin(p.twin);   // under its own name, run from its own file
     for (demo::Animation anim : p.animations) {
         if (anim.kind != demo::Frames::Drawn)
             continue;
