@@ -1,5 +1,6 @@
 #include "actions.h"
 
+#include <cctype>
 #include <sstream>
 
 namespace demo {
@@ -206,8 +207,9 @@ std::string actionsFromWords(const std::vector<std::string> &words)
     std::string text;
     bool keysText = false;   // the word after "keys" is its text
     for (const std::string &w : words) {
-        std::string first = w.substr(0, w.find(' '));
-        bool number = !first.empty() && first.find_first_not_of("-0123456789") == std::string::npos;
+        // A word that begins as a number does ("5x" is a bad number of the action before it).
+        bool number = !w.empty() && (isdigit((unsigned char)w[0]) ||
+                                     (w[0] == '-' && w.size() > 1 && isdigit((unsigned char)w[1])));
         if (!text.empty())
             text += !number && !keysText ? "; " : " ";
         text += w;

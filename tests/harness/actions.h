@@ -31,9 +31,10 @@ std::vector<std::string> splitActions(const std::string &actions);
 std::string actionProblem(const std::string &actions, Size window = Size{}, Size *after = nullptr);
 
 // Actions given as separate words, as on a shell command line, in the text form above: a new
-// action begins at each word that is not a number (an action word, or a misspelt one, which is
-// then named as unknown), except that the word after "keys" is always its text; a ";" inside a
-// word separates actions too.
+// action begins at each word that does not begin as a number does (an action word, or a
+// misspelt one, which is then named as unknown; "5x" stays with the action before it, which is
+// then named as malformed), except that the word after "keys" is always its text; a ";" inside
+// a word separates actions too.
 std::string actionsFromWords(const std::vector<std::string> &words);
 
 // True for the actions that a program's picture can show whatever its state: resizes and

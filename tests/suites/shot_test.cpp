@@ -34,6 +34,8 @@ TEST(ActionWords, BeginANewActionAtEachActionWordButKeysText)
     EXPECT_EQ(demo::actionsFromWords({"keys", "a r", "resize", "300", "200", "click 1 2 3; prints"}),
               "keys a r; resize 300 200; click 1 2 3; prints");
     EXPECT_EQ(demo::actionsFromWords({}), "");
+    // A bad number stays with its action, which is then named whole as malformed.
+    EXPECT_EQ(demo::actionsFromWords({"click", "1", "5x", "50", "resize", "-3", "2"}), "click 1 5x 50; resize -3 2");
 }
 
 // Every place that lists the actions for a reader gives each form the parser takes, as the

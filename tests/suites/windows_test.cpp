@@ -15,6 +15,7 @@
 #include <csignal>
 #include <sstream>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,6 +199,30 @@ std::vector<std::string> runningIn(const std::string &prefix)
     return found;
 }
 
+// A child test process, ended however the test ends (a failed assertion too): SIGINT, which its
+// prefix answers by ending what runs in it and removing it, then SIGKILL where it has not ended
+// in 20 s; and waited for. ended() says that the test waited for it itself.
+struct ChildTest {
+    pid_t pid = -1;
+    void ended() { pid = -1; }
+    ~ChildTest()
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGINT);
+        double end = demo::deadline(20);
+        while (waitpid(pid, nullptr, WNOHANG) == 0) {
+            if (demo::now() > end) {
+                fprintf(stderr, "the child test process %d did not end in 20 s on SIGINT: killed\n", (int)pid);
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                return;
+            }
+            demo::pause(5);
+        }
+    }
+};
+
 // Ctrl-C (SIGINT) while a program runs under Wine: the test process that ends by it takes its
 // prefix copy, wineserver and program with it.
 TEST(WinePrefix, ASignalEndsWhatRunsInItAndRemovesIt)
@@ -206,9 +231,11 @@ TEST(WinePrefix, ASignalEndsWhatRunsInItAndRemovesIt)
     SKIP_WHERE_THE_GL_CANNOT_SHOW("shaded_triangle");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {   // a test process of its own: a prefix, a program in it, then it waits
+    ChildTest child;
+    child.pid = fork();
+    ASSERT_GE(child.pid, 0);
+    if (child.pid == 0) {   // a test process of its own: a prefix, a program in it, then it waits
+        prctl(PR_SET_PDEATHSIG, SIGINT);   // and ends with this one, however that ends
         close(ready[0]);
         Prefix prefix;
         demo::App app("shaded_triangle", underWine(demo::program("shaded_triangle"), prefix));
@@ -228,9 +255,10 @@ TEST(WinePrefix, ASignalEndsWhatRunsInItAndRemovesIt)
     std::string prefix = said.substr(said.find(' ') + 1, said.find('\n') - said.find(' ') - 1);
     ASSERT_EQ(said.rfind("ready ", 0), 0u) << "the program under Wine did not start: " << said;
     ASSERT_FALSE(runningIn(prefix).empty()) << "nothing runs in " << prefix << " to be ended";
-    kill(child, SIGINT);
+    kill(child.pid, SIGINT);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    child.ended();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
     EXPECT_NE(access(prefix.c_str(), F_OK), 0) << prefix << " is still there";
     std::vector<std::string> left = runningIn(prefix);

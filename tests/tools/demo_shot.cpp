@@ -1,6 +1,7 @@
 // demo_shot [--here] [--executable FILE] NAME OUT.png [ACTION...]: runs a program of programs.txt,
 // performs the actions in turn, saves the settled picture after them to OUT.png and passes on
-// what the program printed.
+// what the program printed, then says where the picture is (quoted as a shell reads it pasted,
+// where the path needs it).
 //
 // The actions are the words of programs.txt's picture lines, given as separate arguments: a new
 // action begins at each action word (click BUTTON X Y [N], press BUTTON X Y, release BUTTON X Y,
@@ -24,6 +25,7 @@
 #include "capabilities.h"
 #include "programs.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +79,16 @@ bool wellFormed(const std::string &actions, const demo::Program &p)
     if (!problem.empty())
         fprintf(stderr, "demo_shot: %s\n", problem.c_str());
     return problem.empty();
+}
+
+// The path as a shell takes it when pasted: as it is where it holds only letters, digits and
+// /._+,:=@%-, else quoted.
+std::string pasteable(const std::string &path)
+{
+    for (char c : path)
+        if (!isalnum((unsigned char)c) && !strchr("/._+,:=@%-", c))
+            return demo::shellWord(path);
+    return path;
 }
 
 } // namespace
@@ -145,7 +157,7 @@ int main(int argc, char **argv)
     fputs(printed.c_str(), stdout);
     fputs(app.errors().c_str(), stderr);
     char full[PATH_MAX];
-    printf("picture saved to %s\n", realpath(out.c_str(), full) ? full : out.c_str());
+    printf("picture saved to %s\n", pasteable(realpath(out.c_str(), full) ? full : out).c_str());
     fflush(stdout);
 
     if (here) {   // the window is the user's now; pass on what it prints until it ends

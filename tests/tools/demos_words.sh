@@ -2,17 +2,27 @@
 # tests/tools/demos_words.sh CASE WORK
 # ./demos driven as a user types it, in a copy of the checkout made in WORK, one case of:
 #   refusals     bad words refused at once in one line, status 2, nothing built; --help, list
-#                and try's list of experiments
+#                (also through a symbolic link from another folder) and try's list of
+#                experiments
 #   runs         in a checkout whose path holds a space, a quote and a non-ASCII letter: run
-#                and try build and show a program; bad actions are refused in one line with
+#                and try build and show a program, the picture's path printed as a shell reads
+#                it pasted; bad actions are refused in one line naming the whole action, with
 #                nothing started; a program that ends during the actions is said to have ended;
 #                a DISPLAY where no X server answers gets the hint to run without it
 #   builds       a first configure cut short, by hand and by Ctrl-C, leaves a checkout that the
-#                next run builds in; two first runs at once both show their program
+#                next run builds in; two first runs at once both show their program; two runs
+#                of one program at once each save a picture of their own; a first run without
+#                patch leaves a checkout where try builds a variant once patch is there
 #   test-word    ./demos test with stand-ins of cmake and ctest: the verdict is this run's
-#                alone, prefixes that killed test runs left are removed, a missing Xvfb is one
-#                line, and a failing Windows build is one line while the Linux suite still runs
-#                (status 77, skipped, where Wine is not installed: the Windows part needs it)
+#                alone; what killed test runs of this user left is removed (Wine prefixes,
+#                apitrace captures), nothing of another user's; --gl puts the suite on that GL;
+#                the browser tests' packages come before the build, and where they cannot be
+#                fetched those tests skip, told why, the rest runs and one line at the end says
+#                so; a missing Xvfb is one line; a failing Windows build is one line while the
+#                Linux suite still runs (where Wine is absent, a stand-in of it)
+#   web-packages the build's step of the browser tests' packages (npm stood in for), in a
+#                checkout whose path holds a space, a quote and a non-ASCII letter, and not part
+#                of all; the browser tests skip, saying why, where DEMO_WEB_NOT_RUN is set
 # Each check that fails prints FAILED and what was seen; the case ends with status 1 then.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: demos_words.sh CASE WORK" >&2; exit 2; }
@@ -28,7 +38,7 @@ fail() { echo "FAILED: $*"; failed=1; }
 # copy_checkout DIR: the checkout's files, without its build folders and history, in DIR.
 copy_checkout() {
   mkdir -p "$1"
-  tar -C "$root" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$1" -xf -
+  tar -C "$root" --exclude='./build*' --exclude=./.git --exclude=./tests/web/node_modules -cf - . | tar -C "$1" -xf -
 }
 
 # demos DIR WORD...: ./demos in DIR, without a display; sets status, out and err.
@@ -101,6 +111,14 @@ refusals() {
   done < <(awk '/^\[/ { n = substr($0, 2, length($0) - 2) } /^shows / { s = substr($0, 7) }
                 /^keys / { print n "|" s "|" substr($0, 6) }' "$c/programs.txt")
 
+  # Through a symbolic link (a relative one, from another folder): the checkout's ./demos.
+  mkdir -p "$work/elsewhere"
+  ln -s ../checkout/demos "$work/elsewhere/demos"
+  demos "$work/elsewhere" list
+  expect 0 "./demos list through a symbolic link"
+  [[ $out == *"$(sed -n 's/^shows //p' "$c/programs.txt" | head -n 1)"* ]] ||
+    fail "./demos list through a symbolic link gives no list: $out"
+
   # try NAME: each experiment with the summary its patch opens with.
   demos "$c" try board_pick
   expect 0 "./demos try board_pick"
@@ -111,14 +129,23 @@ refusals() {
   done
 }
 
+# saved_picture FILE: the path that the "picture saved to PATH" line in FILE gives, read as a
+# shell reads it when pasted.
+saved_picture() {
+  local line
+  line=$(sed -n 's/^picture saved to //p' "$1")
+  [ -n "$line" ] || return 0
+  eval "printf '%s' $line"
+}
+
 runs() {
   local c="$work/odd path, it's é/checkout"
   copy_checkout "$c"
   demos "$c" run board_pick click 1 50 50
   expect 0 "./demos run board_pick click 1 50 50"
   [[ $out == *"names are 1 1"* ]] || fail "./demos run board_pick click 1 50 50: no hit report: $out"
-  [[ $out == *"picture saved to $c/build/screenshots/board_pick.png"* ]] && [ -s "$c/build/screenshots/board_pick.png" ] ||
-    fail "./demos run board_pick click 1 50 50: no picture saved: $out"
+  [ "$(saved_picture "$work/out")" = "$c/build/screenshots/board_pick.png" ] && [ -s "$c/build/screenshots/board_pick.png" ] ||
+    fail "./demos run board_pick click 1 50 50: no picture saved where it says, as pasted into a shell: $out"
   rm -f "$c/build/screenshots/board_pick.png"
 
   # Refused before anything starts: one line, status 2, no picture.
@@ -133,7 +160,8 @@ runs() {
     "resize -1 5|no window can be -1 x 5"
     "resize 100000 100000|no window can be 100000 x 100000"
     "resize 300 40 click 1 50 45|(50, 45) is outside the window, which is 300 x 40 then"
-    "clik 1 2 3|unknown action 'clik 1 2 3'; the actions are click BUTTON X Y [N]")
+    "clik 1 2 3|unknown action 'clik 1 2 3'; the actions are click BUTTON X Y [N]"
+    "click 1 5x 50|malformed action 'click 1 5x 50'; the actions are")
   local entry words text
   for entry in "${bad[@]}"; do
     words=${entry%%|*} text=${entry#*|}
@@ -206,6 +234,41 @@ builds() {
     fail "the first of two runs at once: status $s1: $(cat "$work/one.err")"
   [ $s2 -eq 0 ] && [ -s "$c/build/screenshots/blend_order.png" ] ||
     fail "the second of two runs at once: status $s2: $(cat "$work/two.err")"
+
+  # Two runs of one program at once: each saves a picture of its own, where it says.
+  s1=0 s2=0
+  (cd "$c" && env -u DISPLAY ./demos run board_pick click 1 50 50) >"$work/one.out" 2>"$work/one.err" &
+  one=$!
+  (cd "$c" && env -u DISPLAY ./demos run board_pick click 1 83 16) >"$work/two.out" 2>"$work/two.err" &
+  two=$!
+  wait "$one" || s1=$?
+  wait "$two" || s2=$?
+  local p1 p2
+  p1=$(saved_picture "$work/one.out") p2=$(saved_picture "$work/two.out")
+  [ $s1 -eq 0 ] && [ $s2 -eq 0 ] && [ -n "$p1" ] && [ -n "$p2" ] && [ "$p1" != "$p2" ] && [ -s "$p1" ] && [ -s "$p2" ] &&
+    ! cmp -s "$p1" "$p2" ||
+    fail "two runs of board_pick at once do not each save a picture of their own: status $s1 and $s2: $(cat "$work/one.out" "$work/two.out" "$work/one.err" "$work/two.err")"
+
+  # A first run configured where patch was not installed (here hidden from that run alone by a
+  # mount over it, which takes root and a mount namespace): once it is there, try builds the
+  # variant.
+  local patch
+  patch=$(readlink -f "$(command -v patch)")
+  if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+    echo "a first run without patch not checked: hiding patch from it takes root and a mount namespace"
+    return 0
+  fi
+  rm -rf "$c/build"
+  status=0
+  (cd "$c" && exec unshare -m sh -c 'mount --bind /dev/null "$0" && exec env -u DISPLAY ./demos run shaded_triangle' \
+    "$patch") >"$work/out" 2>"$work/err" || status=$?
+  out=$(cat "$work/out") err=$(cat "$work/err")
+  expect 0 "./demos run shaded_triangle without patch"
+  grep -q '^DEMO_PATCH:FILEPATH=DEMO_PATCH-NOTFOUND$' "$c/build/CMakeCache.txt" ||
+    fail "patch was found where it was hidden: $(grep '^DEMO_PATCH' "$c/build/CMakeCache.txt")"
+  demos "$c" try smooth_cube no-culling
+  expect 0 "./demos try smooth_cube no-culling once patch is there"
+  [ -s "$c/build/screenshots/smooth_cube-try-no-culling.png" ] || fail "./demos try smooth_cube no-culling saved no picture: $out"
 }
 
 # stand_in DIR NAME SCRIPT: an executable NAME in DIR running SCRIPT.
@@ -214,66 +277,123 @@ stand_in() {
   chmod +x "$1/$2"
 }
 
+# path_without DIR TOOL: DIR made a folder of links to everything on PATH but TOOL, for a PATH
+# on which TOOL is missing.
+path_without() {
+  local d f
+  mkdir -p "$1"
+  for d in ${PATH//:/ }; do
+    for f in "$d"/*; do
+      [ -x "$f" ] && [ "$(basename "$f")" != "$2" ] && [ ! -e "$1/$(basename "$f")" ] && ln -s "$f" "$1/" || true
+    done
+  done
+}
+
+# test_demos ENV...: ./demos test in the test-word checkout with these settings (and the stand-ins
+# first on PATH, unless a PATH is among them), not in CI; sets status, out and err.
+test_demos() {
+  status=0
+  (cd "$c" && env -u CI PATH="$bin:$PATH" "$@" ./demos test) >"$work/out" 2>"$work/err" || status=$?
+  out=$(cat "$work/out") err=$(cat "$work/err")
+}
+
 test_word() {
   local c=$work/checkout bin=$work/bin tmp=$work/tmp
   copy_checkout "$c"
   mkdir -p "$bin" "$tmp" "$c/build"
-  # cmake and ctest only say they ran; ctest writes the probe's verdict where VERDICT says.
-  stand_in "$bin" cmake 'echo "cmake $*" >>"$CALLS"'
-  stand_in "$bin" ctest 'echo "ctest $*" >>"$CALLS"; [ -z "${VERDICT:-}" ] || echo "# $VERDICT" >"$VERDICT_FILE"'
+  # cmake and ctest only say they ran, with the GL settings ctest was given; ctest writes the
+  # probe's verdict where VERDICT says. The browser tests' packages cannot be fetched where
+  # NPM_FAILS is set.
+  stand_in "$bin" cmake 'echo "cmake $*" >>"$CALLS"
+if [[ " $* " == *" --target web_test_packages "* && -n ${NPM_FAILS:-} ]]; then
+  echo "npm error code ECONNREFUSED"
+  echo "npm error FetchError: request to http://127.0.0.1:9/pngjs failed, reason: connect ECONNREFUSED" >&2
+  exit 1
+fi'
+  stand_in "$bin" ctest 'echo "ctest $* (GL: ${GALLIUM_DRIVER:-}${MESA_LOADER_DRIVER_OVERRIDE:-})" >>"$CALLS"
+[ -z "${VERDICT:-}" ] || echo "# $VERDICT" >"$VERDICT_FILE"'
   export CALLS=$work/calls VERDICT_FILE=$c/build/gl-capabilities.txt
-  local path=$bin:$PATH
   stand_in "$c/tools" windows.sh 'echo "windows: a stand-in of the Windows build"'
+  # Where Wine is absent the checks still run: ./demos finds it through this stand-in.
+  [ -x /usr/lib/wine/wine64 ] || command -v wine >/dev/null || stand_in "$bin" wine 'exit 0'
 
-  # A verdict left by an earlier run is not this run's; a prefix of a killed test run is removed.
+  # A verdict left by an earlier run is not this run's. What test processes killed before their
+  # end left is removed: a Wine prefix and an apitrace capture of a process that is gone; not
+  # one of a process still running (this script), nor another user's (as root: a folder given
+  # to another user id).
   echo "# an old GL: everything can be tested" >"$c/build/gl-capabilities.txt"
-  mkdir -p "$tmp/demo-wine-4194305/drive_c"
-  status=0
-  (cd "$c" && PATH=$path TMPDIR=$tmp env -u CI ./demos test) >"$work/out" 2>"$work/err" || status=$?
-  out=$(cat "$work/out") err=$(cat "$work/err")
+  mkdir -p "$tmp/demo-wine-4194305/drive_c" "$tmp/demo-wine-4194306/drive_c/windows"
+  : >"$tmp/trace-list_row-4194305.trace"
+  : >"$tmp/trace-board_pick-4194307.trace"
+  : >"$tmp/trace-list_row-$$.trace"
+  local other=""
+  if [ "$(id -u)" -eq 0 ]; then
+    other=$tmp/demo-wine-4194306
+    chown -R 4242:4242 "$other"
+    chmod -R go-w "$other"
+  else
+    echo "another user's leftovers not checked: not root, so no folder can be given to another user here"
+  fi
+  : >"$CALLS"
+  test_demos TMPDIR="$tmp"
   grep -q '^ctest ' "$CALLS" || fail "./demos test did not run the suite: $err"
   [[ $err != *"an old GL"* && $err == *"demos: the GL probe found nothing in this run"* ]] ||
     fail "./demos test gave an old verdict: $err"
   [ ! -e "$tmp/demo-wine-4194305" ] && [[ $err == *"removed $tmp/demo-wine-4194305, left by a test run that was killed"* ]] ||
     fail "the prefix of a killed test run is still there: $err"
-  status=0
-  (cd "$c" && PATH=$path VERDICT="llvmpipe: everything can be tested" env -u CI ./demos test) >"$work/out" 2>"$work/err" ||
-    status=$?
-  out=$(cat "$work/out") err=$(cat "$work/err")
+  [ ! -e "$tmp/trace-list_row-4194305.trace" ] && [ ! -e "$tmp/trace-board_pick-4194307.trace" ] &&
+    [[ $err == *"removed 2 apitrace captures ($tmp/trace-*.trace), left by test runs that were killed"* ]] ||
+    fail "the apitrace captures of killed test runs are still there: $(ls "$tmp"); $err"
+  [ -e "$tmp/trace-list_row-$$.trace" ] || fail "the capture of a process still running was removed"
+  if [ -n "$other" ]; then
+    [ -e "$other/drive_c/windows" ] && [[ $err != *"$other"* && $err != *"Permission denied"* ]] ||
+      fail "another user's prefix was swept: $err"
+  fi
+  # The browser tests' packages, before the build, which then knows that they are there.
+  grep -qE -- "-DDEMO_WEB_NOT_RUN=( |\$)" "$CALLS" && [ "$(grep -n -- '--target web_test_packages' "$CALLS" | cut -d: -f1)" -lt \
+    "$(grep -n -- '^cmake --build [^ ]* -j' "$CALLS" | cut -d: -f1)" ] ||
+    fail "./demos test does not install the browser tests' packages before the build: $(cat "$CALLS")"
+  test_demos VERDICT="llvmpipe: everything can be tested"
   [[ $err == *"demos: ran on llvmpipe: everything can be tested"* ]] || fail "./demos test gave no verdict of its own: $err"
 
-  # Without Xvfb on PATH: one line, and nothing run.
-  local nox=$work/no-xvfb d f
-  mkdir -p "$nox"
-  for d in ${PATH//:/ }; do
-    for f in "$d"/*; do
-      [ -x "$f" ] && [ "$(basename "$f")" != Xvfb ] && [ ! -e "$nox/$(basename "$f")" ] && ln -s "$f" "$nox/" || true
-    done
+  # --gl GL: the suite runs on that GL.
+  local gl
+  for gl in softpipe zink llvmpipe; do
+    : >"$CALLS"
+    status=0
+    (cd "$c" && env -u CI PATH="$bin:$PATH" ./demos test --gl $gl) >"$work/out" 2>"$work/err" || status=$?
+    err=$(cat "$work/err")
+    grep -q "^ctest .*(GL: $gl)\$" "$CALLS" || fail "./demos test --gl $gl did not run the suite on $gl: $(cat "$CALLS"); $err"
   done
+
+  # Packages that cannot be fetched: the browser tests skip, told why, the rest runs; one line at
+  # the end says so, and the run ends with status 1.
   : >"$CALLS"
-  status=0
-  (cd "$c" && PATH=$bin:$nox env -u CI ./demos test) >"$work/out" 2>"$work/err" || status=$?
-  out=$(cat "$work/out") err=$(cat "$work/err")
+  test_demos NPM_FAILS=1 VERDICT="llvmpipe: everything can be tested"
+  expect 1 "./demos test with the browser tests' packages unfetchable"
+  local why="npm ci in tests/web failed: FetchError: request to http://127.0.0.1:9/pngjs failed, reason: connect ECONNREFUSED (the whole output: $c/build/web-packages.log)"
+  grep -q '^ctest ' "$CALLS" || fail "no test ran where the browser tests' packages could not be fetched: $err"
+  grep -qF -- "-DDEMO_WEB_NOT_RUN=$why" "$CALLS" || fail "the browser tests are not told why they do not run: $(cat "$CALLS")"
+  [[ $(tail -n 1 <<<"$err") == "demos: the browser checks were skipped: $why" ]] && [ "$(grep -c npm <<<"$err")" -eq 1 ] ||
+    fail "./demos test does not end by saying in one line why the browser checks were skipped: $err"
+
+  # Without Xvfb on PATH: one line, and nothing run.
+  local nox=$work/no-xvfb
+  path_without "$nox" Xvfb
+  : >"$CALLS"
+  test_demos PATH="$bin:$nox"
   expect 1 "./demos test without Xvfb"
   one_line "demos: the tests show every program on a private X server, Xvfb, which is not on PATH (Debian: xvfb)" \
     "./demos test without Xvfb"
   [ ! -s "$CALLS" ] || fail "./demos test without Xvfb ran: $(cat "$CALLS")"
 
   # A Windows build that fails: one line saying so and why; the Linux suite runs all the same.
-  if [ ! -x /usr/lib/wine/wine64 ]; then
-    echo "the Windows build's failure not checked: no Wine here (./demos windows installs it)"
-    [ $failed -eq 0 ] && exit 77
-    return 0
-  fi
   stand_in "$bin" x86_64-w64-mingw32-g++ 'exit 0'
   stand_in "$c/tools" windows.sh 'echo "[ 50%] Building CXX object CMakeFiles/board_pick.dir/selection/board_pick.cpp.obj"
 echo "board_pick.cpp:12:3: error: a planted fault" >&2
 exit 1'
   : >"$CALLS"
-  status=0
-  (cd "$c" && PATH=$path VERDICT="llvmpipe: everything can be tested" env -u CI ./demos test) >"$work/out" 2>"$work/err" ||
-    status=$?
-  out=$(cat "$work/out") err=$(cat "$work/err")
+  test_demos VERDICT="llvmpipe: everything can be tested"
   expect 1 "./demos test with a failing Windows build"
   local why="the Windows build failed: board_pick.cpp:12:3: error: a planted fault (the whole output: $c/build/windows-build.log)"
   [[ $err == *"[ 50%] Building CXX object"* ]] || fail "the Windows build's progress is not shown: $err"
@@ -283,6 +403,39 @@ exit 1'
     fail "./demos test does not end by saying that the Windows build failed: $err"
 }
 
+# The build's step that installs the browser tests' packages (npm stood in for), in a checkout
+# whose path holds a space, a quote and a non-ASCII letter: it is given that path whole, and it
+# is not part of the build's all; where the packages could not be had, those tests skip, saying
+# why.
+web_packages() {
+  local c="$work/odd path, it's é/checkout" bin=$work/bin
+  copy_checkout "$c"
+  mkdir -p "$bin"
+  stand_in "$bin" npm 'printf "%s\n" "$@" >"$NPM_ARGS"; mkdir -p "$3/node_modules"'
+  export NPM_ARGS=$work/npm-args
+  (cd "$c" && cmake --preset default -B "$c/build" -DDEMO_NPM="$bin/npm") >"$work/out" 2>&1 ||
+    fail "the checkout did not configure: $(cat "$work/out")"
+  status=0
+  cmake --build "$c/build" --target web_test_packages >"$work/out" 2>&1 || status=$?
+  out=$(cat "$work/out") err=""
+  expect 0 "the build's step of the browser tests' packages"
+  [ "$(sed -n 1,3p "$NPM_ARGS" 2>/dev/null | paste -sd '|')" = "ci|--prefix|$c/tests/web" ] ||
+    fail "npm was not given the checkout's tests/web whole: $(cat "$NPM_ARGS" 2>/dev/null)"
+  [ -e "$c/tests/web/node_modules/.package-lock.json" ] || fail "the step did not note that the packages are there"
+  ! grep -q '^tests/all: tests/CMakeFiles/web_test_packages.dir/all' "$c/build/CMakeFiles/Makefile2" ||
+    fail "the browser tests' packages are part of the build's all, so that packages which cannot be fetched stop it"
+
+  local why="npm ci in tests/web failed: a planted reason"
+  cmake -S "$c" -B "$c/build" -DDEMO_WEB_NOT_RUN="$why" >/dev/null
+  status=0
+  ctest --test-dir "$c/build" -R '^Web\.(Page|Twin\.shaded_triangle)$' -FA '.*' -V >"$work/out" 2>&1 ||
+    status=$?
+  out=$(cat "$work/out")
+  expect 0 "ctest of the browser tests without their packages"
+  [ "$(grep -c "web: skipped: $why" <<<"$out")" -eq 2 ] && [ "$(grep -c 'Skipped' <<<"$out")" -ge 2 ] ||
+    fail "the browser tests do not skip saying why: $out"
+}
+
 rm -rf "$work"
 mkdir -p "$work"
 case $case_name in
@@ -290,6 +443,7 @@ case $case_name in
   runs) runs ;;
   builds) builds ;;
   test-word) test_word ;;
+  web-packages) web_packages ;;
   *) echo "unknown case $case_name" >&2; exit 2 ;;
 esac
 [ $failed -eq 0 ] || exit 1
