@@ -3,6 +3,7 @@
 // program stays open on the display given until Esc.
 #include "actions.h"
 #include "checks.h"
+#include "gallery.h"
 
 #include <sstream>
 #include <unistd.h>
@@ -174,6 +175,36 @@ const ShotCase kShots[] = {
 
 INSTANTIATE_TEST_SUITE_P(Actions, Shot, ::testing::ValuesIn(kShots),
                          [](const ::testing::TestParamInfo<ShotCase> &i) { return std::string(i.param.tag); });
+
+// Without actions, what ./demos run NAME saves is the README table's first picture of the
+// program as the gallery has it (list_row's after its reshape, whatever the drawings after the
+// map); for a program that accumulates, where the GL has an accumulation buffer, that buffer's
+// picture, which the table names beside it.
+class ShotWithoutActions : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShotWithoutActions, SavesTheTablesFirstPicture)
+{
+    const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
+    std::string out = pictureFile("first-" + p.name);
+    demo::App shot("demo_shot", shotOptions({p.name, out}));
+    EXPECT_EQ(shot.waitExit(60), demo::exitedWith(0)) << shot.errors();
+    Image img;
+    ASSERT_TRUE(img.load(out)) << "no picture in " << out << "; standard error: " << shot.errors();
+    unlink(out.c_str());
+    demo::Shot expected{p.name + "-" + p.pictures.front().state + ".png", "", img, "", ""};
+    for (const demo::Picture &pic : p.pictures)
+        if (pic.accumBuffer)   // or, on a GL without the buffer, the first picture
+            expected = demo::Shot{p.name + "-" + pic.state + ".png", "", img, "", expected.file};
+    Image committed;
+    ASSERT_TRUE(committed.load(demo::sourceDir() + "/docs/gallery/" + expected.file)) << expected.file;
+    if (!demo::likeItsOtherPicture(expected, img)) {
+        EXPECT_TRUE(demo::resemblesGalleryPicture(img, committed)) << expected.file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ShotWithoutActions, ::testing::ValuesIn(demo::programNames()),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 TEST(Shot, RefusesBadActionsInOneLineBeforeStarting)
 {

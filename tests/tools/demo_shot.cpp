@@ -1,5 +1,6 @@
 // demo_shot [--here] [--executable FILE] NAME OUT.png [ACTION...]: runs a program of programs.txt,
-// performs the actions in turn, saves the settled picture after them to OUT.png and passes on
+// performs the actions in turn (none given: those of its first picture line, so that the
+// picture saved is the one the README's table and the gallery show), saves the settled picture after them to OUT.png and passes on
 // what the program printed, then says where the picture is (quoted as a shell reads it pasted,
 // where the path needs it).
 //
@@ -81,6 +82,14 @@ bool wellFormed(const std::string &actions, const demo::Program &p)
     return problem.empty();
 }
 
+// Without actions given, the picture saved is the table's first picture: the actions that
+// programs.txt's first picture line gives (list_row's first picture comes after a reshape, as a
+// window just mapped may be drawn twice, and each drawing moves its row on).
+std::string firstPictureActions(const demo::Program &p)
+{
+    return p.pictures.empty() || p.pictures.front().accumBuffer ? "" : p.pictures.front().actions;
+}
+
 // The path as a shell takes it when pasted: as it is where it holds only letters, digits and
 // /._+,:=@%-, else quoted.
 std::string pasteable(const std::string &path)
@@ -114,6 +123,8 @@ int main(int argc, char **argv)
     std::string name = argv[i], out = argv[i + 1];
     std::string actions = demo::actionsFromWords(std::vector<std::string>(argv + i + 2, argv + argc));
     const demo::Program &program = demo::program(name);
+    if (actions.empty())
+        actions = firstPictureActions(program);
     if (!wellFormed(actions, program))
         return 2;
     demo::setTimeoutReporter([](const std::string &m) { fprintf(stderr, "demo_shot: %s\n", m.c_str()); });

@@ -235,19 +235,23 @@ builds() {
   [ $s2 -eq 0 ] && [ -s "$c/build/screenshots/blend_order.png" ] ||
     fail "the second of two runs at once: status $s2: $(cat "$work/two.err")"
 
-  # Two runs of one program at once: each saves a picture of its own, where it says.
-  s1=0 s2=0
-  (cd "$c" && env -u DISPLAY ./demos run board_pick click 1 50 50) >"$work/one.out" 2>"$work/one.err" &
-  one=$!
-  (cd "$c" && env -u DISPLAY ./demos run board_pick click 1 83 16) >"$work/two.out" 2>"$work/two.err" &
-  two=$!
-  wait "$one" || s1=$?
-  wait "$two" || s2=$?
-  local p1 p2
-  p1=$(saved_picture "$work/one.out") p2=$(saved_picture "$work/two.out")
-  [ $s1 -eq 0 ] && [ $s2 -eq 0 ] && [ -n "$p1" ] && [ -n "$p2" ] && [ "$p1" != "$p2" ] && [ -s "$p1" ] && [ -s "$p2" ] &&
-    ! cmp -s "$p1" "$p2" ||
-    fail "two runs of board_pick at once do not each save a picture of their own: status $s1 and $s2: $(cat "$work/one.out" "$work/two.out" "$work/one.err" "$work/two.err")"
+  # A run of a program while another run of it is saving its picture (that run's claim on
+  # board_pick.png held here, as it holds it until it ends): a picture of its own, where it says;
+  # once that run has ended, board_pick.png again.
+  mkdir -p "$c/build/screenshots"
+  rm -f "$c/build/screenshots/board_pick"*.png
+  exec 7>>"$c/build/screenshots/.board_pick.png.lock"
+  flock 7
+  demos "$c" run board_pick click 1 50 50
+  exec 7>&-
+  local p1
+  p1=$(saved_picture "$work/out")
+  expect 0 "./demos run board_pick while another run saves board_pick.png"
+  [ "$p1" = "$c/build/screenshots/board_pick-2.png" ] && [ -s "$p1" ] && [ ! -e "$c/build/screenshots/board_pick.png" ] ||
+    fail "a run beside another of the same program did not save a picture of its own: $out"
+  demos "$c" run board_pick click 1 50 50
+  [ "$(saved_picture "$work/out")" = "$c/build/screenshots/board_pick.png" ] ||
+    fail "a run once the other has ended does not save board_pick.png: $out"
 
   # A first run configured where patch was not installed (here hidden from that run alone by a
   # mount over it, which takes root and a mount namespace): once it is there, try builds the

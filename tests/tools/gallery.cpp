@@ -157,9 +157,16 @@ std::string readmeProgramTable()
     std::string t = std::string(kTableBegin) + "\n\n| | program |\n|---|---|\n";
     for (const Program &p : programs()) {
         std::string lesson = "docs/lessons/" + p.name + ".md";
+        // What ./demos run saves depends on the GL where the program accumulates: said so.
+        std::string which;
+        for (const Picture &pic : p.pictures)
+            if (pic.accumBuffer)
+                which = "<br>`./demos run " + p.name + "` saves this picture where the GL has no accumulation "
+                        "buffer, or with `--accum memory`; where it has one, [the accumulation buffer's](docs/gallery/" +
+                        p.name + "-" + pic.state + ".png)";
         t += "| [<img src=\"docs/gallery/" + p.name + "-" + p.thumbnail + ".png\" width=\"96\">](" +
              lesson + ") | [`" + p.name + "`](" + lesson + "): " + p.shows +
-             (p.title.empty() ? "" : " (window \"" + p.title + "\")") + "<br>" + p.keys + " |\n";
+             (p.title.empty() ? "" : " (window \"" + p.title + "\")") + "<br>" + p.keys + which + " |\n";
     }
     return t + "\n" + kTableEnd + "\n";
 }
