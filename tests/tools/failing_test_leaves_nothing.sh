@@ -15,7 +15,10 @@ fail() { echo "FAILED: $*"; failed=1; }
 rm -rf "$work"
 mkdir -p "$work/windows-bin" "$work/tmp"
 ln -s "$windows_bin"/* "$work/windows-bin/"
-ln -s "$windows_bin/../wine-prefix" "$work/wine-prefix"
+# The prepared prefix beside them, as the test finds it: its files hard-linked, its registry
+# copied (so that nothing done here reaches the original).
+cp -al "$windows_bin/../wine-prefix" "$work/wine-prefix"
+cp --remove-destination "$windows_bin/../wine-prefix/"*.reg "$work/wine-prefix/"
 rm "$work/windows-bin/shaded_triangle.exe"
 echo "no program" >"$work/windows-bin/shaded_triangle.exe"
 
@@ -41,6 +44,6 @@ for prefix in "$work"/tmp/demo-wine-*; do
   fail "the failed test left its Wine prefix $prefix ($(du -sh "$prefix" | cut -f 1))"
   WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
 done
-rm -rf "$work/tmp"
+rm -rf "$work/tmp" "$work/wine-prefix"
 [ $failed -eq 0 ] || exit 1
 echo "failing_test_leaves_nothing: the failed test left nothing"
