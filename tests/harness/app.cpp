@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace demo {
@@ -245,14 +246,26 @@ void App::keys(const std::string &text)
 {
     if (!findWindow())
         return;
-    // The pointer moved onto the window once, then the keys one after the other, so that keys
-    // given together ("ar") reach the program together.
+    // The pointer moved onto the window once, then the keys, so that keys given together ("ar")
+    // reach the program together: it is stopped while they are sent and until they are in its
+    // X connection, so that it reads them all at once, whatever the load (sent one by one, the
+    // program could handle the first and run on, an animation to its end, before the second
+    // comes). Where the GL needs input paced, each key waits for the program to be idle instead.
     Size s = demo::windowSize(window_);
     movePointer(window_, s.width / 2, s.height / 2);
-    for (char c : text) {
-        paceInput();
-        sendKey(window_, c);
+    if (gl_.paceInput || text.size() < 2) {
+        for (char c : text) {
+            paceInput();
+            sendKey(window_, c);
+        }
+        return;
     }
+    pid_t pid = programPid();
+    bool stopped = alive() && kill(pid, SIGSTOP) == 0;
+    sendKeys(window_, text);
+    deliverSent();
+    if (stopped)
+        kill(pid, SIGCONT);
 }
 
 void App::escape()

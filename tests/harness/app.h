@@ -102,7 +102,9 @@ public:
     // A character, with the pointer moved onto the window's centre first (keys go to the
     // window under the pointer); capitals and shifted symbols are sent with Shift.
     void key(char c);
-    void keys(const std::string &text);   // each character in turn
+    // Each character in turn, all reaching the program together: it reads them at once, before
+    // it draws again (with Options::gl.paceInput, each once it is idle).
+    void keys(const std::string &text);
     void escape();
     // Resizes the window and waits until it has the new size and a settled picture; false
     // (and reported) when it did not get the size in time.

@@ -141,7 +141,8 @@ Window windowBelow(::Display *d, Window w, const std::string &title, int depth)
     return found;
 }
 
-void sendKeysym(::Display *d, KeySym ks)
+// Queues the key's press and release (with Shift where it needs it); sends nothing yet.
+void queueKeysym(::Display *d, KeySym ks)
 {
     KeyCode kc = XKeysymToKeycode(d, ks);
     if (!kc)
@@ -154,7 +155,12 @@ void sendKeysym(::Display *d, KeySym ks)
     XTestFakeKeyEvent(d, kc, False, CurrentTime);
     if (shift)
         XTestFakeKeyEvent(d, shiftKc, False, CurrentTime);
-    XSync(d, False);
+}
+
+KeySym keysymOf(char c)
+{
+    return c == '\n' ? XK_Return : c == '\t' ? XK_Tab : c == '\b' ? XK_BackSpace
+         : c == 27 ? XK_Escape : c == ' ' ? XK_space : (KeySym)(unsigned char)c;
 }
 
 } // namespace
@@ -241,13 +247,23 @@ void sendButton(int button, bool down)
     XSync(dpy(), False);
 }
 
-void sendKey(WindowId w, char c)
+void sendKey(WindowId w, char c) { sendKeys(w, std::string(1, c)); }
+
+void sendKeys(WindowId w, const std::string &text)
 {
     if (server().shared)   // with a window manager, keys go to the focused window
         XSetInputFocus(dpy(), w, RevertToParent, CurrentTime);
-    KeySym ks = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : c == '\b' ? XK_BackSpace
-              : c == 27 ? XK_Escape : c == ' ' ? XK_space : (KeySym)(unsigned char)c;
-    sendKeysym(dpy(), ks);
+    for (char c : text)
+        queueKeysym(dpy(), keysymOf(c));
+    XSync(dpy(), False);
+}
+
+void deliverSent()
+{
+    // The server writes the events out to their clients before it waits for the next request,
+    // so the reply to a second round trip comes only once the first one's events are written.
+    XSync(dpy(), False);
+    XSync(dpy(), False);
 }
 
 void resizeWindow(WindowId w, int width, int height)

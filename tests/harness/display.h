@@ -59,6 +59,11 @@ void sendButton(int button, bool down);   // where the pointer is
 // A character, to the window under the pointer (or, on a chosen display, given the input focus
 // first); capitals and shifted symbols are sent with Shift.
 void sendKey(WindowId w, char c);
+// The characters in turn, all in one batch of requests.
+void sendKeys(WindowId w, const std::string &text);
+// Returns once the X server has written out to their clients the events that the input sent so
+// far made (the events are then in the programs' sockets, whether they read them or not).
+void deliverSent();
 
 void resizeWindow(WindowId w, int width, int height);
 // Asks for a redraw of the whole window without a resize; with `child`, of its first child

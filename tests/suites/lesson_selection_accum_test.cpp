@@ -1465,9 +1465,12 @@ TEST(JitterOrthoLesson, WithoutThePushAndPopEachPassTranslatesByItsEntryOnTopOfT
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     demo::Options o;
     o.executable = demo::experimentPath("jitter_ortho", "no-push-pop");
-    std::vector<Call> calls = demo::traceRun("jitter_ortho", [](App &) {}, o);
+    // An expose, for a redraw after the first: one may come uninvited (a window just mapped,
+    // a loaded machine), and the passes of every redraw must be told apart from its objects.
+    std::vector<Call> calls = demo::traceRun("jitter_ortho", [](App &app) { app.expose(); }, o);
     // Each pass's own translation: the first after its clear (the objects' follow it); a push
-    // between the two would keep the passes apart.
+    // between the two would keep the passes apart. The first redraw's passes are measured, the
+    // pushes counted in every redraw's.
     std::vector<Call> translations;
     bool pending = false;
     int pushes = 0;
@@ -1476,8 +1479,9 @@ TEST(JitterOrthoLesson, WithoutThePushAndPopEachPassTranslatesByItsEntryOnTopOfT
             pending = c.text.find("GL_DEPTH_BUFFER_BIT") != std::string::npos;
         else if (pending && c.name == "glPushMatrix")
             pushes++;
-        else if (pending && c.name == "glTranslatef" && translations.size() < (size_t)JITTER_PASSES) {
-            translations.push_back(c);
+        else if (pending && c.name == "glTranslatef") {
+            if (translations.size() < (size_t)JITTER_PASSES)
+                translations.push_back(c);
             pending = false;
         }
     }
