@@ -316,6 +316,8 @@ if [[ " $* " == *" --target web_test_packages "* && -n ${NPM_FAILS:-} ]]; then
 fi'
   stand_in "$bin" ctest 'echo "ctest $* (GL: ${GALLIUM_DRIVER:-}${MESA_LOADER_DRIVER_OVERRIDE:-})" >>"$CALLS"
 [ -z "${VERDICT:-}" ] || echo "# $VERDICT" >"$VERDICT_FILE"'
+  # Every Debian package is there: the words go on to what they do.
+  stand_in "$bin" dpkg-query 'for p in "$@"; do [[ $p == -* ]] || echo "$p install ok installed"; done'
   export CALLS=$work/calls VERDICT_FILE=$c/build/gl-capabilities.txt
   stand_in "$c/tools" windows.sh 'echo "windows: a stand-in of the Windows build"'
   # Where Wine is absent the checks still run: ./demos finds it through this stand-in.
@@ -359,6 +361,36 @@ fi'
     fail "./demos test does not install the browser tests' packages before the build: $(cat "$CALLS")"
   test_demos VERDICT="llvmpipe: everything can be tested"
   [[ $err == *"demos: ran on llvmpipe: everything can be tested"* ]] || fail "./demos test gave no verdict of its own: $err"
+
+  # The other words that build and run: each builds what it needs and runs it (stand-ins of the
+  # built tools record how they were run).
+  mkdir -p "$c/build/bin"
+  local tool
+  for tool in demo_gallery demo_diagrams twin_bench; do
+    stand_in "$c/build/bin" "$tool" "echo \"$tool \$*\" >>\"\$CALLS\""
+  done
+  stand_in "$c/tools" windows.sh 'echo "windows.sh $*" >>"$CALLS"'
+  local -a words=(
+    "gallery|cmake --build $c/build -j|demo_gallery docs/gallery|demo_diagrams docs/lessons/diagrams"
+    "bench|cmake --build $c/build -j [0-9]* --target twin_bench|twin_bench"
+    "sanitize|cmake --workflow --preset asan"
+    "windows|windows.sh $c/build-windows --wine-prefix")
+  local entry word want
+  for entry in "${words[@]}"; do
+    word=${entry%%|*}
+    : >"$CALLS"
+    status=0
+    (cd "$c" && env -u CI PATH="$bin:$PATH" ./demos "$word") >"$work/out" 2>"$work/err" || status=$?
+    expect 0 "./demos $word"
+    IFS='|' read -ra want <<<"${entry#*|}"
+    local w line=0 at
+    for w in "${want[@]}"; do   # each in turn, in this order
+      at=$(grep -n -- "^$w" "$CALLS" | head -n 1 | cut -d: -f1)
+      [ -n "$at" ] && [ "$at" -gt $line ] || { fail "./demos $word did not run '$w' after the calls before it: $(cat "$CALLS")"; break; }
+      line=$at
+    done
+  done
+  stand_in "$c/tools" windows.sh 'echo "windows: a stand-in of the Windows build"'
 
   # --gl GL: the suite runs on that GL.
   local gl
