@@ -375,9 +375,22 @@ void App::signal(int sig)
 Exit App::waitExit(double seconds)
 {
     auto end = deadline(seconds);
+    // A GL that leaves input sent while a program draws unhandled until the next event
+    // (GLPolicy::paceInput; zink: its X traffic takes the event off the program's connection into
+    // the program's own queue, and the program sleeps on the empty connection) can hold an Esc
+    // so: where the program has been asked to end and waits idle a second later, a pointer
+    // motion of a pixel, as a user's hand on the mouse makes, lets it through.
+    bool nudges = gl_.paceInput && endMark_ != std::string::npos;
+    double nudgeAt = deadline(1);
+    int nudged = 0;
     while (alive()) {
         if (now() > end)
             return Exit{Exit::TimedOut, 0, seconds};
+        if (nudges && now() > nudgeAt && findWindow() && activity(programPid()) == Activity::Waiting) {
+            Size s = demo::windowSize(window_);
+            movePointer(window_, s.width / 2 + (++nudged % 2), s.height / 2);
+            nudgeAt = deadline(1);
+        }
         pause(2);
     }
     // Read what is still buffered in the pipe or terminal after the exit.

@@ -129,6 +129,9 @@ public:
     std::string ownErrors();
     // Waits until pred holds for everything read from standard output so far.
     bool waitOutput(const std::function<bool(const std::string &)> &pred, double seconds = 10);
+    // Waits for the program to end. With Options::gl.paceInput, once it has been asked to end
+    // (Esc, a signal) and waits idle, the pointer is moved by a pixel each second: that GL may
+    // hold the Esc until another event comes.
     Exit waitExit(double seconds = 10);
     void signal(int sig);     // sends the signal to the program, as a Ctrl-C or a kill would
     pid_t programPid();   // the program itself, behind a launcher too; -1 while not found
