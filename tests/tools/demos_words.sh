@@ -305,6 +305,7 @@ test_word() {
   local c=$work/checkout bin=$work/bin tmp=$work/tmp
   copy_checkout "$c"
   mkdir -p "$bin" "$tmp" "$c/build"
+  export TMPDIR=$tmp   # what the runs sweep is this case's own
   # cmake and ctest only say they ran, with the GL settings ctest was given; ctest writes the
   # probe's verdict where VERDICT says. The browser tests' packages cannot be fetched where
   # NPM_FAILS is set.
@@ -332,6 +333,10 @@ fi'
   : >"$tmp/trace-list_row-4194305.trace"
   : >"$tmp/trace-board_pick-4194307.trace"
   : >"$tmp/trace-list_row-$$.trace"
+  # A capture named after this script's number but written before it started: that number's
+  # earlier process left it.
+  : >"$tmp/trace-board_pick-$$.trace"
+  touch -d "@$(( $(date +%s) - 86400 ))" "$tmp/trace-board_pick-$$.trace"
   local other=""
   if [ "$(id -u)" -eq 0 ]; then
     other=$tmp/demo-wine-4194306
@@ -348,7 +353,8 @@ fi'
   [ ! -e "$tmp/demo-wine-4194305" ] && [[ $err == *"removed $tmp/demo-wine-4194305, left by a test run that was killed"* ]] ||
     fail "the prefix of a killed test run is still there: $err"
   [ ! -e "$tmp/trace-list_row-4194305.trace" ] && [ ! -e "$tmp/trace-board_pick-4194307.trace" ] &&
-    [[ $err == *"removed 2 apitrace captures ($tmp/trace-*.trace), left by test runs that were killed"* ]] ||
+    [ ! -e "$tmp/trace-board_pick-$$.trace" ] &&
+    [[ $err == *"removed 3 apitrace captures ($tmp/trace-*.trace), left by test runs that were killed"* ]] ||
     fail "the apitrace captures of killed test runs are still there: $(ls "$tmp"); $err"
   [ -e "$tmp/trace-list_row-$$.trace" ] || fail "the capture of a process still running was removed"
   if [ -n "$other" ]; then
