@@ -16,14 +16,28 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import MarkdownIt from 'markdown-it';
-import anchor from 'markdown-it-anchor';
-import { slug } from 'github-slugger';
-import hljs from 'highlight.js/lib/common';
-import { diffLines } from 'diff';
+import { execFileSync } from 'node:child_process';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
+
+// The renderer's packages, as package-lock.json pins them: installed with npm ci where they
+// are missing or another lock installed them.
+function ensurePackages() {
+  const installed = path.join(here, 'node_modules/.package-lock.json');
+  const lock = JSON.parse(fs.readFileSync(path.join(here, 'package-lock.json'), 'utf8'));
+  const have = fs.existsSync(installed) ? JSON.parse(fs.readFileSync(installed, 'utf8')) : { packages: {} };
+  const wanted = Object.entries(lock.packages).filter(([k]) => k);
+  if (wanted.every(([k, v]) => have.packages[k]?.version === v.version)) return;
+  console.error('book: npm ci in tools/book (the renderer\'s packages)');
+  execFileSync('npm', ['ci', '--prefix', here, '--no-audit', '--no-fund', '--loglevel=error'], { stdio: ['ignore', 2, 2] });
+}
+ensurePackages();
+const { default: MarkdownIt } = await import('markdown-it');
+const { default: anchor } = await import('markdown-it-anchor');
+const { slug } = await import('github-slugger');
+const { default: hljs } = await import('highlight.js/lib/common');
+const { diffLines } = await import('diff');
 const rel = (...p) => path.join(root, ...p);
 // The folder the book is served from, which its links to docs/ are relative to.
 const site = 'docs/web';
