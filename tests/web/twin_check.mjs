@@ -1,5 +1,5 @@
-// node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME
-// One twin of the page (PAGE_DIR/run.html?NAME_core, in headless chromium) against the native
+// node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME | NAME~EXP
+// One twin of the page (PAGE_DIR/run.html?NAME, in headless chromium) against the native
 // twin (BIN_DIR/NAME_core, run by BIN_DIR/demo_shot on a private X server): driven through the
 // original's gallery pictures (programs.txt's picture lines) in both, each picture must agree
 // within the twin's allowance below and the printed reports byte for byte; then Esc must end it
@@ -7,12 +7,17 @@
 // page's folder may come along the way. A failure says where, expected and observed, and saves
 // both pictures under DEMO_ARTIFACTS (or test-pictures/) as Web.NAME-STATE-browser.png and
 // -native.png. Status 77 (skipped) only where chromium is missing.
+// NAME~EXP: the twin's live variant of experiment EXP (run.html?NAME~EXP, built from
+// experiments/NAME/EXP.core.diff) against the native experiment itself, the original built with
+// experiments/NAME/EXP.patch (BIN_DIR/try/NAME-EXP/NAME, as ./demos try NAME EXP runs it): both
+// given the actions of the experiment's try line of programs.txt, the pictures compared within
+// the twin's allowance and the reports byte for byte, as for the twin.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFile } from 'node:child_process';
 import { PNG } from 'pngjs';
-import { programs, pageServer, needChromium, launch, watch, waitFor } from './browser.mjs';
+import { programs, experiments, pageServer, needChromium, launch, watch, waitFor } from './browser.mjs';
 
 // How far the browser's picture may stray from the native twin's, and why. The same shaders run
 // on another rasteriser (SwiftShader, through ANGLE), whose coverage rule may put a pixel whose
@@ -45,15 +50,29 @@ const allowance = {
 // Flat shapes with straight edges (triangles, rectangles, squares): the same pixels.
 const exact = { edge: 0, stray: 0, strayLevels: 0, why: 'the same pixels' };
 
-const [pageDir, binDir, name] = process.argv.slice(2);
-if (!name) {
-  console.error('usage: node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME');
+const [pageDir, binDir, asked] = process.argv.slice(2);
+if (!asked) {
+  console.error('usage: node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME | NAME~EXP');
   process.exit(2);
 }
-const program = programs().find((p) => p.name === name);
-if (!program || !program.twin) {
+const [name, exp = null] = asked.split('~');
+const found = programs().find((p) => p.name === name);
+if (!found || !found.twin) {
   console.error(`web: ${name} is not a program of programs.txt with a twin`);
   process.exit(2);
+}
+// For a variant: the experiment's one picture, from the start with its try line's actions; the
+// native experiment in the native twin's place.
+let program = found, nativeBinary = path.join(binDir, found.twin);
+if (exp) {
+  const tryLine = found.tries.find((t) => t.exp === exp);
+  if (!tryLine || !experiments().some((e) => e.name === name && e.exp === exp && e.diff)) {
+    console.error(`web: ${name} has no experiment ${exp} with a try line in programs.txt and a live variant`);
+    process.exit(2);
+  }
+  program = { ...found, twin: `${found.twin}~${exp}`, pictures: [{ state: `try-${exp}`, actions: tryLine.actions }],
+              glErrors: tryLine.glErrors };
+  nativeBinary = path.join(binDir, 'try', `${name}-${exp}`, name);
 }
 needChromium();
 const artifacts = process.env.DEMO_ARTIFACTS || 'test-pictures';
@@ -78,7 +97,7 @@ function nativeShot(actions, file) {
     return m ? ['keys', m[1]] : a.split(/\s+/);
   });
   return new Promise((resolve) => {
-    execFile(path.join(binDir, 'demo_shot'), ['--executable', path.join(binDir, program.twin), name, file, ...words],
+    execFile(path.join(binDir, 'demo_shot'), ['--executable', nativeBinary, name, file, ...words],
       { timeout: 120000, env: nativeEnv }, (err, stdout, stderr) => {
         const lines = stdout.split('\n');
         const saved = lines.findIndex((l) => l.startsWith('picture saved to '));
@@ -97,7 +116,7 @@ function nativeShot(actions, file) {
 // plain line widths (WebGL's ALIASED_LINE_WIDTH_RANGE) with granularity 0.
 async function expectedOutput(page, native) {
   if (program.prints !== 'line widths') return native;
-  const range = await page.evaluate(() => Array.from(GLctx.getParameter(GLctx.ALIASED_LINE_WIDTH_RANGE)));
+  const range = await page.evaluate(() => { const gl = window.twin.gl(); return Array.from(gl.getParameter(gl.ALIASED_LINE_WIDTH_RANGE)); });
   return native.replace(/^(GL_LINE_WIDTH_GRANULARITY value is ).*$/m, '$10.0')
     .replace(/^(GL_LINE_WIDTH_RANGE values are ).*$/m, `$1${range.map((v) => v.toFixed(1)).join(' ')}`);
 }
@@ -115,7 +134,7 @@ async function settled(page) {
 
 // The canvas as the page shows it, composited (what a user sees, the window's alpha aside).
 async function pixels(page) {
-  return PNG.sync.read(await page.locator('#canvas').screenshot({ animations: 'allow', caret: 'initial' }));
+  return PNG.sync.read(await page.locator('.twin-canvas').screenshot({ animations: 'allow', caret: 'initial' }));
 }
 
 function pixelIs(img, x, y, rgb) {
@@ -229,7 +248,7 @@ function compare(state, got, want) {
     `${stray.count} of them outside their native neighbourhood's range (allowed ${a.stray}, by ${a.strayLevels} levels)${worst(stray)}`;
   console.log(`${tag}: ${report}`);
   if (differ.count > edgeAllowed || stray.count > a.stray || stray.worst > a.strayLevels) {
-    const base = path.join(artifacts, `Web.${name}-${state}`);
+    const base = path.join(artifacts, `Web.${name}-${state}`);   // state: try-EXP for a variant
     savePng(`${base}-browser.png`, got, 4);
     savePng(`${base}-native.png`, want, 4);
     fail(`${tag}: ${report}; the pictures: ${base}-browser.png, ${base}-native.png`);
@@ -251,24 +270,25 @@ try {
 
   const page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
   const problems = watch(page, server);
-  await page.goto(`${server.page}run.html?${program.twin}`);
+  await page.goto(`${server.page}run.html?${asked}`);
   await waitFor(page, `${program.twin}'s first frame`, () => window.twin && window.twin.frames > 0);
   await settled(page);
-  const box = await page.locator('#canvas').boundingBox();
+  const box = await page.locator('.twin-canvas').boundingBox();
   for (const [i, pic] of program.pictures.entries()) {
     await performAll(page, pic.actions, box);
     const got = await pixels(page);
-    const output = await page.locator('#output').textContent();   // as the page shows it
+    const output = await page.locator('.twin-output').textContent();   // as the page shows it
     const native = await natives[i];
     if (native.problem) {
       fail(native.problem);
       continue;
     }
-    if (native.stderr) fail(`the native ${program.twin} wrote to standard error: ${native.stderr}`);
+    // An experiment whose point is a GL error writes it there.
+    if (native.stderr && !program.glErrors) fail(`the native ${exp ? 'experiment' : program.twin} wrote to standard error: ${native.stderr}`);
     compare(pic.state, got, native.png);
     const expected = await expectedOutput(page, native.output);
     if (output !== expected)
-      fail(`${program.twin} '${pic.state}': the browser printed ${JSON.stringify(output)} where ${JSON.stringify(expected)} was expected (the native twin printed ${JSON.stringify(native.output)})`);
+      fail(`${program.twin} '${pic.state}': the browser printed ${JSON.stringify(output)} where ${JSON.stringify(expected)} was expected (the native ${exp ? 'experiment' : 'twin'} printed ${JSON.stringify(native.output)})`);
     else if (output)
       console.log(`${program.twin} '${pic.state}': the same ${output.split('\n').length - 1} lines printed`);
   }
@@ -277,7 +297,7 @@ try {
   await page.keyboard.press('Escape');
   try {
     await waitFor(page, `${program.twin}'s end on Esc`, () => window.twin.ended, null, 10);
-    const end = await page.evaluate(() => ({ status: window.twin.status, said: document.getElementById('state').textContent }));
+    const end = await page.evaluate(() => ({ status: window.twin.status, said: document.querySelector('.twin-state').textContent }));
     if (end.status !== 0) fail(`${program.twin} ended on Esc with status ${end.status}`);
     if (!/has ended \(exit status 0\)/.test(end.said)) fail(`after Esc the page says '${end.said}'`);
     else console.log(`${program.twin}: Esc ended it; the page says '${end.said}'`);
@@ -294,5 +314,6 @@ try {
   server.close();
   fs.rmSync(tmp, { recursive: true, force: true });
 }
-console.log(failures.length ? `${name}: ${failures.length} failures` : `${name}: the browser's twin agrees with the native one`);
+console.log(failures.length ? `${asked}: ${failures.length} failures`
+  : `${asked}: the browser's ${exp ? 'variant agrees with the native experiment' : 'twin agrees with the native one'}`);
 process.exit(failures.length ? 1 : 0);
