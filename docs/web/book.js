@@ -28,9 +28,9 @@
       './demos web build writes it into this folder, and ./demos web serves it.';
     element.replaceChildren(p);
   }
-  function mount(element, name) {
+  function mount(element, name, options) {
     if (!window.Twins) cannotRun(element);
-    else return window.Twins.mount(element, name);
+    else return window.Twins.mount(element, name, options);
   }
 
   function start() {
@@ -44,8 +44,9 @@
         var places = pair.querySelectorAll('.twin-mount-later');
         pair.hidden = false;
         button.hidden = true;
-        mount(places[0], button.dataset.program);
-        mount(places[1], button.dataset.variant);
+        // The keys are the chapter's twin's, listed with it above.
+        mount(places[0], button.dataset.program, { keys: false });
+        mount(places[1], button.dataset.variant, { keys: false });
       });
     });
     markLines();

@@ -100,6 +100,10 @@ export function startHere() {
 function markdown(highlightCode) {
   const md = new MarkdownIt({ html: true, highlight: highlightCode });
   md.use(anchor, { slugify: slug, uniqueSlugStartIndex: 1, tabIndex: false });
+  // A code block scrolls within itself where its lines are longer than the column: it takes
+  // the focus, so that the keys can scroll it too.
+  const fence = md.renderer.rules.fence;
+  md.renderer.rules.fence = (...args) => fence(...args).replace(/^<pre>/, '<pre tabindex="0">');
   return md;
 }
 
@@ -307,11 +311,16 @@ function browserNotes() {
   return notes;
 }
 
+// The widest window whose keys and output fit beside it in the text's column.
+const kBesideWidth = 400;
+
 // The live twin of a chapter: a place the twin is mounted into (book.js calls twin.js's
 // Twins.mount on it), with a note where the browser differs from the desktop.
 function liveTwin(p, note, renderInline) {
   return fill('live.html', {
     name: p.name, twin: p.twin,
+    // A small window leaves room for its keys and output beside it.
+    beside: p.width <= kBesideWidth ? ' beside' : '',
     note: note ? `<p class="note">${renderInline(note)}</p>` : '',
   });
 }
