@@ -12,6 +12,10 @@
 // experiments/NAME/EXP.patch (BIN_DIR/try/NAME-EXP/NAME, as ./demos try NAME EXP runs it): both
 // given the actions of the experiment's try line of programs.txt, the pictures compared within
 // the twin's allowance and the reports byte for byte, as for the twin.
+// --chapter: the twin as the book's chapter runs it (PAGE_DIR/NAME.html, mounted in the page by
+// twin.js among the lesson's text), its keys given once its canvas has the focus, as a reader's
+// click or Tab gives it; after Esc, the chapter's "Start again" must bring it back to its start
+// picture, without a reload.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -47,12 +51,30 @@ const allowance = {
   // The same for the jittered frustum: 0.5% of the pixels (up to 26 levels), 2 stray (6 levels).
   jitter_persp: { edge: 0.008, stray: 4, strayLevels: 16, why: 'the edge pixels of eight jittered passes' },
 };
+// The live variants whose pictures have more such pixels than their twin's, measured the same
+// way against the native experiment.
+const variantAllowance = {
+  // Ghosts ten times as far apart: each pass's edges no longer under the others', 479 of
+  // 62,500 pixels; 13 of them beside their neighbours' colours, by up to 23 levels.
+  'jitter_ortho~wide-jitter': { edge: 0.01, stray: 20, strayLevels: 32, why: 'the edges of eight ghosts apart' },
+  // The eye jittered around a focus: each pass's own edges in the blur, 319 pixels, 1 beside
+  // its neighbours' colours by 19 levels.
+  'jitter_persp~depth-of-field': { edge: 0.008, stray: 4, strayLevels: 28, why: 'the edges of eight passes, each from another eye' },
+  // One pass alone, no average to soften an edge pixel taken the other way: 80 of 62,500
+  // pixels, one (where two edges meet) of a third colour, 66 levels off.
+  'jitter_persp~one-pass': { edge: 0.002, stray: 2, strayLevels: 80, why: 'the edge pixels of a single pass, at full contrast' },
+  // Every face's smoothed edges, four samples a pixel, where culling had hidden some: 170 and
+  // 172 of 40,000 pixels, all within their neighbourhood's range.
+  'smooth_cube~no-culling': { edge: 0.006, stray: 0, strayLevels: 0, why: 'the edge pixels of all six faces, four samples each' },
+  'smooth_cube~rewound-quad': { edge: 0.006, stray: 0, strayLevels: 0, why: 'the edge pixels of the faces left, four samples each' },
+};
 // Flat shapes with straight edges (triangles, rectangles, squares): the same pixels.
 const exact = { edge: 0, stray: 0, strayLevels: 0, why: 'the same pixels' };
 
-const [pageDir, binDir, asked] = process.argv.slice(2);
-if (!asked) {
-  console.error('usage: node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME | NAME~EXP');
+const chapter = process.argv.includes('--chapter');
+const [pageDir, binDir, asked] = process.argv.slice(2).filter((a) => a !== '--chapter');
+if (!asked || (chapter && asked.includes('~'))) {
+  console.error('usage: node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME | NAME~EXP | --chapter NAME');
   process.exit(2);
 }
 const [name, exp = null] = asked.split('~');
@@ -89,6 +111,10 @@ const split = (actions) => actions.split(';').map((a) => a.trim()).filter(Boolea
 // figures were measured from; twin_test compares the twins on that other GL.
 const nativeEnv = { ...process.env };
 for (const v of ['MESA_LOADER_DRIVER_OVERRIDE', 'GALLIUM_DRIVER', 'LIBGL_ALWAYS_SOFTWARE']) delete nativeEnv[v];
+// A native experiment that accumulates keeps its sums in memory (./demos try NAME EXP --accum
+// memory), as the twin keeps them in its float framebuffer: the GL's own accumulation buffer
+// rounds each pass otherwise.
+if (exp && program.reads) nativeEnv.DEMO_ACCUM = 'memory';
 
 // demo_shot with the actions that lead from the start to this picture: its picture and output.
 function nativeShot(actions, file) {
@@ -124,6 +150,9 @@ async function expectedOutput(page, native) {
 // ---- The browser ----
 
 const buttons = { 1: 'left', 2: 'middle', 3: 'right' };
+// The twin's place: the page's only one, or the chapter's live twin (not the variants' pairs).
+const placeOf = chapter ? `section.live .twin-mount[data-twin="${name}"]` : 'body';
+const canvasOf = `${placeOf} .twin-canvas`;
 
 // The program idle: it has handled what it was sent and has nothing left to draw.
 const kSettleSeconds = 20;
@@ -134,7 +163,12 @@ async function settled(page) {
 
 // The canvas as the page shows it, composited (what a user sees, the window's alpha aside).
 async function pixels(page) {
-  return PNG.sync.read(await page.locator('.twin-canvas').screenshot({ animations: 'allow', caret: 'initial' }));
+  if (!chapter) return PNG.sync.read(await page.locator(canvasOf).screenshot({ animations: 'allow', caret: 'initial' }));
+  // Among the lesson's text the canvas may start at a fraction of a pixel, where the page
+  // shows it on the whole pixel nearest: that square of the page.
+  const box = await page.locator(canvasOf).boundingBox();
+  const clip = { x: Math.round(box.x), y: Math.round(box.y), width: Math.round(box.width), height: Math.round(box.height) };
+  return PNG.sync.read(await page.screenshot({ clip, animations: 'allow', caret: 'initial' }));
 }
 
 function pixelIs(img, x, y, rgb) {
@@ -217,7 +251,7 @@ function compare(state, got, want) {
     fail(`${tag}: the canvas is ${W} x ${H}, the native window ${want.width} x ${want.height}`);
     return;
   }
-  const a = allowance[name] || exact;
+  const a = (exp && variantAllowance[asked]) || allowance[name] || exact;
   const differ = { count: 0, worst: 0, at: null };
   const stray = { count: 0, worst: 0, at: null };
   const note = (k, d, x, y) => { k.count++; if (d > k.worst) [k.worst, k.at] = [d, [x, y]]; };
@@ -270,14 +304,29 @@ try {
 
   const page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
   const problems = watch(page, server);
-  await page.goto(`${server.page}run.html?${asked}`);
+  if (chapter) {
+    await page.goto(`${server.page}${name}.html`);
+    // The chapter's twin is the first twin.js mounts; the checks below read it as window.twin.
+    await waitFor(page, `${name}.html's live twin`, (n) => window.Twins && Twins.mounted.some((t) => t.program === n), name);
+    await page.evaluate((n) => { window.twin = Twins.mounted.find((t) => t.program === n); }, name);
+  } else {
+    await page.goto(`${server.page}run.html?${asked}`);
+  }
   await waitFor(page, `${program.twin}'s first frame`, () => window.twin && window.twin.frames > 0);
   await settled(page);
-  const box = await page.locator('.twin-canvas').boundingBox();
+  if (chapter) await page.locator(canvasOf).focus();
+  const box = await page.locator(canvasOf).boundingBox();
   for (const [i, pic] of program.pictures.entries()) {
+    // In the chapter a window wider than the text's column is shown smaller: such a picture,
+    // and those after it, only on the twin's own page.
+    const wider = chapter && /(?:resize|reshape) (\d+) /.exec(pic.actions);
+    if (wider && +wider[1] > await page.locator(placeOf).evaluate((e) => e.clientWidth)) {
+      console.log(`${program.twin} '${pic.state}' and after: a window ${wider[1]} wide is wider than the chapter's column; run.html checks it`);
+      break;
+    }
     await performAll(page, pic.actions, box);
     const got = await pixels(page);
-    const output = await page.locator('.twin-output').textContent();   // as the page shows it
+    const output = await page.locator(`${placeOf} .twin-output`).textContent();   // as the page shows it
     const native = await natives[i];
     if (native.problem) {
       fail(native.problem);
@@ -297,12 +346,27 @@ try {
   await page.keyboard.press('Escape');
   try {
     await waitFor(page, `${program.twin}'s end on Esc`, () => window.twin.ended, null, 10);
-    const end = await page.evaluate(() => ({ status: window.twin.status, said: document.querySelector('.twin-state').textContent }));
+    const end = await page.evaluate((at) => ({ status: window.twin.status, said: document.querySelector(`${at} .twin-state`).textContent }), placeOf);
     if (end.status !== 0) fail(`${program.twin} ended on Esc with status ${end.status}`);
     if (!/has ended \(exit status 0\)/.test(end.said)) fail(`after Esc the page says '${end.said}'`);
     else console.log(`${program.twin}: Esc ended it; the page says '${end.said}'`);
   } catch (e) {
     fail(e.message);
+  }
+  // The chapter's "Start again": the program afresh at its start picture, the page not reloaded.
+  if (chapter) {
+    try {
+      await page.evaluate(() => { window.notReloaded = true; });
+      await page.locator(`${placeOf} button.twin-restart`).click({ timeout: 10000 });
+      await waitFor(page, `${program.twin}'s first frame after Start again`, () => window.twin.frames > 0 && !window.twin.ended);
+      await settled(page);
+      await performAll(page, program.pictures[0].actions, box);
+      if (!await page.evaluate(() => window.notReloaded)) fail(`${name}.html: Start again reloaded the page`);
+      compare('restarted', await pixels(page), (await natives[0]).png);
+      console.log(`${program.twin}: Start again ran it afresh`);
+    } catch (e) {
+      fail(`${name}.html: ${e.message}`);
+    }
   }
   const errors = await page.evaluate(() => window.twin.errors);
   for (const e of errors) fail(`${program.twin} wrote to standard error, or the page caught: ${e}`);
