@@ -11,7 +11,8 @@ export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 // (core/accum_core.h), which WebGL 2 gives only with these extensions.
 const accumExtensions = ['EXT_color_buffer_float', 'EXT_float_blend'];
 
-// programs.txt's blocks: name, folder, title, window size, shows, keys, prints, twin, the
+// programs.txt's blocks: name, folder, title, window size, shows, keys, prints, twin, reads
+// (its drawing reads its own picture back: the accumulation sums), the
 // pictures ({state, actions}, the pictures of the GL's own accumulation buffer left out: the
 // twins keep their sums in a float framebuffer), the experiments' try lines ({exp, actions,
 // glErrors}) and the WebGL extensions its twin needs.
@@ -24,6 +25,7 @@ export function programs(dir = root) {
     else if (!p) continue;
     else if ((m = /^window (\d+) (\d+)$/.exec(line))) [p.width, p.height] = [+m[1], +m[2]];
     else if ((m = /^(folder|title|shows|keys|prints|twin) (.+)$/.exec(line))) p[m[1]] = m[2];
+    else if (line === 'reads back') p.reads = true;
     else if ((m = /^picture (\S+) (.*?)\s*\| /.exec(line + ' '))) {
       if (m[2] !== 'accum-buffer') p.pictures.push({ state: m[1], actions: m[2] });
     } else if ((m = /^picture (\S+) \| /.exec(line))) p.pictures.push({ state: m[1], actions: '' });
