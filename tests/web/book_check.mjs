@@ -54,8 +54,11 @@ try {
     if (twins) {
       try {
         await waitFor(page, `${name}'s live twin at its first frame`,
-          () => window.Twins && Twins.mounted.length > 0 && Twins.mounted.every((t) => t.frames > 0 || t.state === 'failed' || t.state === 'unsupported'), null, 60);
-        for (const t of await page.evaluate(() => Twins.mounted.map((h) => ({ name: h.name, state: h.state, errors: h.errors }))))
+          () => document.querySelector('.twin-mount .failed') || (window.Twins && Twins.mounted.length > 0 &&
+            Twins.mounted.every((t) => t.frames > 0 || t.state === 'failed' || t.state === 'unsupported')), null, 60);
+        const said = await page.locator('.twin-mount .failed').allInnerTexts();
+        if (said.length) fail(`${name}: the live twin cannot run; the page says: ${said.join('; ')}`);
+        for (const t of await page.evaluate(() => (window.Twins ? Twins.mounted : []).map((h) => ({ name: h.name, state: h.state, errors: h.errors }))))
           if (t.state !== 'running') fail(`${name}: the live twin ${t.name} is ${t.state}: ${t.errors.join('; ')}`);
       } catch (e) {
         fail(`${e.message}; the page says: ${await page.locator('.twin-mount').first().innerText()}`);
@@ -77,6 +80,7 @@ try {
         continue;
       }
       const u = new URL(to);
+      if (u.pathname.endsWith('.md')) fail(`${name}: the link ${raw} leads to raw Markdown`);
       const key = u.origin + u.pathname + u.search;
       if (!linkStatus.has(key)) linkStatus.set(key, (await page.request.get(key)).status());
       if (linkStatus.get(key) !== 200) fail(`${name}: the link ${raw} answers ${linkStatus.get(key)}`);

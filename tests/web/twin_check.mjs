@@ -357,7 +357,9 @@ try {
   if (chapter) {
     try {
       await page.evaluate(() => { window.notReloaded = true; });
-      await page.locator(`${placeOf} button.twin-restart`).click({ timeout: 10000 });
+      const restart = page.locator(`${placeOf} button.twin-restart`);
+      if (!await restart.isVisible()) throw new Error('after Esc the chapter shows no "Start again" button');
+      await restart.click({ timeout: 10000 });
       await waitFor(page, `${program.twin}'s first frame after Start again`, () => window.twin.frames > 0 && !window.twin.ended);
       await settled(page);
       await performAll(page, program.pictures[0].actions, box);
