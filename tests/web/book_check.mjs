@@ -10,10 +10,12 @@
 // - at 400 pixels wide the page does not scroll sideways (code scrolls within itself);
 // - the lesson's HTML comments are not in the page's text, and each <details> is folded until
 //   its summary is clicked;
-// - the source views show each file line for line as it is in the repository.
+// - the source views show each file line for line as it is in the repository;
+// - opened from the folder (file://), each chapter's twin still comes to its first frame.
 // Status 77 (skipped) only where chromium is missing.
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { root, pageServer, needChromium, launch, watch, waitFor } from './browser.mjs';
 
 const [pageDir] = process.argv.slice(2);
@@ -131,19 +133,22 @@ try {
     }
     if (lesson && lesson !== 'glossary' && views.length !== 2) fail(`${name}: ${views.length} source views, not the original's and the twin's`);
 
-    // Accessibility.
-    const axe = await new AxeBuilder({ page }).analyze();
-    for (const v of axe.violations) {
-      const seen = axeFound.get(v.id) || { impact: v.impact, help: v.help, pages: new Set(), nodes: 0 };
-      seen.pages.add(name);
-      seen.nodes += v.nodes.length;
-      axeFound.set(v.id, seen);
-      if (v.impact === 'serious' || v.impact === 'critical')
-        fail(`${name}: axe (${v.impact}) ${v.id}: ${v.help}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`);
-    }
+    // Accessibility, wide and at 400 pixels (where more code scrolls within itself).
+    const accessible = async (width) => {
+      for (const v of (await new AxeBuilder({ page }).analyze()).violations) {
+        const seen = axeFound.get(v.id) || { impact: v.impact, help: v.help, pages: new Set(), nodes: 0 };
+        seen.pages.add(name);
+        seen.nodes += v.nodes.length;
+        axeFound.set(v.id, seen);
+        if (v.impact === 'serious' || v.impact === 'critical')
+          fail(`${name}: axe (${v.impact}), ${width} pixels wide, ${v.id}: ${v.help}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`);
+      }
+    };
+    await accessible(1280);
 
     // No sideways scrolling at 400 pixels.
     await page.setViewportSize({ width: 400, height: 800 });
+    await accessible(400);
     const wide = await page.evaluate(() => {
       const doc = document.documentElement;
       const over = [...document.querySelectorAll('body *')].filter((e) => e.getBoundingClientRect().right > doc.clientWidth + 1 &&
@@ -155,6 +160,20 @@ try {
     for (const p of problems) fail(`${name}: ${p}`);
     await context.close();
   }
+  // Opened from the folder (file://), as "works offline" promises: each chapter's twin runs.
+  const offline = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  for (const lesson of lessons.filter((l) => l !== 'glossary')) {
+    const page = await offline.newPage();
+    await page.goto(pathToFileURL(path.resolve(pageDir, `${lesson}.html`)).href);
+    try {
+      await waitFor(page, `${lesson}.html's live twin at its first frame, opened from the folder`,
+        () => window.Twins && Twins.mounted.length > 0 && Twins.mounted[0].frames > 0, null, 30);
+    } catch (e) {
+      fail(`${e.message}; the page says: ${await page.locator('section.live').innerText()}`);
+    }
+    await page.close();
+  }
+  await offline.close();
 } catch (e) {
   fail(e.message);
 } finally {
