@@ -79,6 +79,13 @@ try {
   for (const r of [head, ...rows]) console.log(r.map((c, i) => (i ? c.padStart(widths[i]) : c.padEnd(widths[i]))).join('  '));
   console.log(`(headless ${browser.version()}, SwiftShader; a module's size is its own script, a chapter's its HTML;`);
   console.log(` the whole folder ${path.resolve(pageDir)}: ${files} files, ${(folder / 1048576).toFixed(2)} MB)`);
+  // The book's own files: its pages (front page, chapters, glossary, source views), style and
+  // script; the twins' scripts it runs are the modules above.
+  const book = ['index.html', 'glossary.html', 'book.css', 'book.js', ...twins.map((t) => `${t.name}.html`),
+    ...(fs.existsSync(path.join(pageDir, 'source')) ? fs.readdirSync(path.join(pageDir, 'source')).map((f) => `source/${f}`) : [])]
+    .filter((f) => fs.existsSync(path.join(pageDir, f))).map(size);
+  if (book.length > 4)
+    console.log(`the book: ${book.length} files, ${kb(book.reduce((a, b) => a + b.plain, 0))}, ${kb(book.reduce((a, b) => a + b.gzip, 0))} gzipped`);
 } finally {
   await browser.close();
   server.close();
