@@ -307,8 +307,9 @@ try {
   if (chapter) {
     await page.goto(`${server.page}${name}.html`);
     // The chapter's twin is the first twin.js mounts; the checks below read it as window.twin.
-    await waitFor(page, `${name}.html's live twin`, (n) => window.Twins && Twins.mounted.some((t) => t.program === n), name);
-    await page.evaluate((n) => { window.twin = Twins.mounted.find((t) => t.program === n); }, name);
+    if (!await page.locator(placeOf).count()) throw new Error(`${name}.html has no place for its live twin (${placeOf})`);
+    await waitFor(page, `${name}.html's live twin`, (n) => window.Twins && Twins.mounted.some((t) => t.program === n && !t.variant), name);
+    await page.evaluate((n) => { window.twin = Twins.mounted.find((t) => t.program === n && !t.variant); }, name);
   } else {
     await page.goto(`${server.page}run.html?${asked}`);
   }
