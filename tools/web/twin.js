@@ -32,7 +32,9 @@
 // gives it), or to the only one there is; each canvas takes its own pointer.
 // Twins.catalog: programs.txt and the experiments, as tools/web/pages.mjs wrote them in here:
 //   Twins.catalog.programs[NAME] = { twin, title, window: [w, h], shows, keys, prints,
-//                                    extensions, variants: { EXP: { summary, live, reason } } }
+//     extensions, script, factory, chapter (NAME.html, or the lesson's Markdown where the book
+//     has no page), variants: { EXP: { summary, live: 'NAME~EXP', script, factory } or
+//     { summary, live: null, reason } } }
 // Twins.mounted: the handles on the page.
 (function () {
   'use strict';
