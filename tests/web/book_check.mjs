@@ -4,7 +4,8 @@
 // - it loads with no console error, uncaught error, failed request or request beyond the site;
 //   each picture is drawn (loaded, not broken); each link answers 200 from the server and a
 //   link within the page names an element of it; a chapter's live twin comes to its first frame
-//   (or says why it cannot run: that fails too);
+//   (or says why it cannot run: that fails too); each experiment's live variant starts by its
+//   button beside an unchanged twin, and each experiment without one is named with its reason;
 // - axe-core (through @axe-core/playwright) finds nothing serious or critical; what it finds
 //   below that is listed;
 // - at 400 pixels wide the page does not scroll sideways (code scrolls within itself);
@@ -33,6 +34,9 @@ const pages = ['index.html', ...lessons.map((l) => `${l}.html`),
   ...(fs.existsSync(path.join(pageDir, 'source')) ? fs.readdirSync(path.join(pageDir, 'source')).map((f) => `source/${f}`) : [])];
 // The source files a page shows: the chapter's two (from its headings), a source page's one.
 const fileLines = (file) => fs.readFileSync(path.join(root, file), 'utf8').replace(/\n$/, '').split('\n');
+
+// What the web build says of each experiment: its live variant or why it has none.
+const variants = JSON.parse(fs.readFileSync(path.join(pageDir, 'variants.json'), 'utf8'));
 
 const server = await pageServer(pageDir);
 const browser = await launch();
@@ -65,6 +69,29 @@ try {
       } catch (e) {
         fail(`${e.message}; the page says: ${await page.locator('.twin-mount').first().innerText()}`);
       }
+    }
+
+    // Each experiment's live variant, started by its button, beside an unchanged twin; each
+    // experiment without one named with the web build's reason.
+    const program = lessons.includes(name.replace(/\.html$/, '')) ? name.replace(/\.html$/, '') : null;
+    const said = variants[program] || {};
+    const buttons = page.locator('button.run-variant');
+    for (let i = 0; i < await buttons.count(); i++) {
+      const variant = await buttons.nth(i).getAttribute('data-variant');
+      await buttons.nth(i).click();
+      try {
+        await waitFor(page, `${name}: ${variant} and the unchanged twin beside it at their first frames`,
+          (v) => { const pair = Twins.mounted.slice(-2); return pair.length === 2 && pair[1].name === v && pair.every((t) => t.frames > 0 || t.state === 'failed' || t.state === 'unsupported'); }, variant, 60);
+        for (const t of await page.evaluate(() => Twins.mounted.slice(-2).map((h) => ({ name: h.name, state: h.state, errors: h.errors }))))
+          if (t.state !== 'running') fail(`${name}: ${t.name}, started by its button, is ${t.state}: ${t.errors.join('; ')}`);
+      } catch (e) {
+        fail(`${e.message}; the page says: ${await buttons.nth(i).locator('xpath=..').innerText()}`);
+      }
+    }
+    for (const [exp, v] of Object.entries(said)) {
+      if (v.live && !await page.locator(`button.run-variant[data-variant="${v.live}"]`).count()) fail(`${name}: no button runs the live variant ${v.live}`);
+      if (!v.live && !(await page.locator('.live-experiments').innerText()).includes(v.reason.replace(/`/g, "").slice(0, 40)))
+        fail(`${name}: the experiment ${exp} has no live variant, and the chapter does not say why (${v.reason})`);
     }
 
     // Pictures drawn, not broken.
