@@ -1,6 +1,6 @@
-// node tests/web/book_check.mjs PAGE_DIR
-// Every page of the book (PAGE_DIR/index.html, glossary.html, each chapter, each source page)
-// in headless chromium, served as ./demos web serves it:
+// node tests/web/book_check.mjs PAGE_DIR [PAGE.html ... | --others]
+// Every page of the book (PAGE_DIR/index.html, glossary.html, each chapter, each source page),
+// or those named, in headless chromium, served as ./demos web serves it:
 // - it loads with no console error, uncaught error, failed request or request beyond the site;
 //   each picture is drawn (loaded, not broken); each link answers 200 from the server and a
 //   link within the page names an element of it; a chapter's live twin comes to its first frame
@@ -19,9 +19,9 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { root, pageServer, needChromium, launch, watch, waitFor } from './browser.mjs';
 
-const [pageDir] = process.argv.slice(2);
+const [pageDir, ...only] = process.argv.slice(2);
 if (!pageDir) {
-  console.error('usage: node tests/web/book_check.mjs PAGE_DIR');
+  console.error('usage: node tests/web/book_check.mjs PAGE_DIR [PAGE.html ...]');
   process.exit(2);
 }
 needChromium();
@@ -30,8 +30,13 @@ const failures = [];
 const fail = (line) => { failures.push(line); console.log(`FAIL: ${line}`); };
 
 const lessons = fs.readdirSync(path.join(root, 'docs/lessons')).filter((f) => f.endsWith('.md')).map((f) => f.slice(0, -3));
-const pages = ['index.html', ...lessons.map((l) => `${l}.html`),
+const every = ['index.html', ...lessons.map((l) => `${l}.html`),
   ...(fs.existsSync(path.join(pageDir, 'source')) ? fs.readdirSync(path.join(pageDir, 'source')).map((f) => `source/${f}`) : [])];
+// --others: the pages that are not a lesson's chapter (the front page, the glossary, the source
+// pages), which CTest checks apart from the chapters, each of which it checks by itself.
+const others = every.filter((p) => !lessons.some((l) => l !== 'glossary' && p === `${l}.html`));
+for (const p of only) if (p !== '--others' && !every.includes(p)) { console.error(`book: ${p} is no page of the book`); process.exit(2); }
+const pages = only.length ? only.flatMap((p) => (p === '--others' ? others : [p])) : every;
 // The source files a page shows: the chapter's two (from its headings), a source page's one.
 const fileLines = (file) => fs.readFileSync(path.join(root, file), 'utf8').replace(/\n$/, '').split('\n');
 
@@ -189,7 +194,7 @@ try {
   }
   // Opened from the folder (file://), as "works offline" promises: each chapter's twin runs.
   const offline = await browser.newContext({ viewport: { width: 1280, height: 900 } });
-  for (const lesson of lessons.filter((l) => l !== 'glossary')) {
+  for (const lesson of lessons.filter((l) => l !== 'glossary' && pages.includes(`${l}.html`))) {
     const page = await offline.newPage();
     await page.goto(pathToFileURL(path.resolve(pageDir, `${lesson}.html`)).href);
     try {
