@@ -26,7 +26,7 @@ usage() {
   exit 2
 }
 
-BUILD=build-web              # Emscripten's CMake build folder
+BUILD=${DEMO_WEB_BUILD:-build-web}   # Emscripten's CMake build folder (the web build test has its own)
 BOOK=tools/book/build.mjs    # the book's pages, written into the new folder
 
 # em++ runs its JavaScript tools on node, which needs Debian's node modules (acorn) when the
