@@ -132,9 +132,17 @@ class Links {
       if (p.twinSource) this.owner.set(p.twinSource, [p.name, 'twin']);
     }
     this.sourcePages = new Set();   // other source files linked: each gets a page of its own
+    this.made = [];
   }
 
+  // Each link as rewritten: { from, page, href }, for the build to check its fragment.
   rewrite(href, from, pageName) {
+    const out = this.rewritten(href, from, pageName);
+    this.made.push({ from, page: pageName, href: out });
+    return out;
+  }
+
+  rewritten(href, from, pageName) {
     const fail = (why) => { throw new Error(`${from}: the link ${href} ${why}`); };
     if (/^[a-z][a-z0-9+.-]*:/i.test(href) || href.startsWith('//')) fail('leads out of the book');
     const hash = href.indexOf('#');
@@ -442,6 +450,16 @@ export function build(out) {
     }));
   }
   for (const f of ['book.css', 'book.js']) files.set(f, template(f));
+  // A link to a page of the book names an element of it (a range of lines: its first and last).
+  const ids = new Map([...files].map(([f, text]) => [f, new Set([...text.matchAll(/\bid="([^"]*)"/g)].map((m) => m[1]))]));
+  for (const { from, page, href } of links.made) {
+    const [target, fragment] = href.split('#');
+    const to = target ? path.posix.join(path.posix.dirname(page), target) : page;
+    if (fragment === undefined || !ids.has(to)) continue;
+    const range = /^((?:original|twin)-)?L(\d+)-L(\d+)$/.exec(fragment);
+    for (const id of range ? [`${range[1] || ''}L${range[2]}`, `${range[1] || ''}L${range[3]}`] : [fragment])
+      if (!ids.get(to).has(id)) throw new Error(`${from}: the link to ${href} names no element of ${to} (${id})`);
+  }
   // What the pages depend on besides what they read: this script and the renderer's versions.
   for (const f of ['tools/book/build.mjs', 'tools/book/package-lock.json']) sources.add(f);
   return files;
