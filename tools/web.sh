@@ -95,13 +95,18 @@ build() {
   fi
   node tools/web/pages.mjs write "$tmp" --front
   node tools/web/pages.mjs manifest "$tmp" "$(basename "$dir")" "$version" ${sources[@]+"${sources[@]}"}
-  # The new folder in the old one's place: two renames, not to be interrupted in between.
+  # The new folder in the old one's place: in one step where mv can exchange the two (GNU
+  # coreutils 9.5 and later), else two renames, not to be interrupted in between.
   trap '' INT TERM HUP
-  if [ -e "$dir" ]; then
-    mv "$dir" "$(dirname "$dir")/.web-old.$$"
+  if [ -e "$dir" ] && mv --exchange "$tmp" "$dir" 2>/dev/null; then
+    rm -rf "$tmp"
+  else
+    if [ -e "$dir" ]; then
+      mv "$dir" "$(dirname "$dir")/.web-old.$$"
+    fi
+    mv "$tmp" "$dir"
+    rm -rf "$(dirname "$dir")/.web-old.$$"
   fi
-  mv "$tmp" "$dir"
-  rm -rf "$(dirname "$dir")/.web-old.$$"
   trap - INT TERM HUP EXIT
   say "built $(wc -w <<<"$modules") modules into $dir"
 }

@@ -5,7 +5,7 @@
 //   only; Web.Twin.NAME compares the pictures);
 // - two twins on one page (a twin and its variant, as a chapter shows them): keys go to the one
 //   whose canvas has the focus alone; Start again runs the ended one afresh, which takes the
-//   keys again, and the other runs on;
+//   keys again, and the other runs on; an ended instance is let go (collected) at a restart;
 // - where the picture would be, the page says why there is none: without WebGL 2, without an
 //   extension a twin needs (the jitter twins' float blending), without the twin's script; never
 //   "loading" for ever.
@@ -91,6 +91,21 @@ try {
     if (`${await state()}` !== 'running,ended') fail(`Esc in the restarted twin's canvas left them ${await state()}`);
     else console.log('two twins on a page: Esc ends the focused one alone; Start again runs it afresh, keys and all');
   }
+  // An ended instance let go at a restart: its context (and with it the module and its
+  // memory) collected, nothing on the window or the document holding it.
+  await page.evaluate(async () => {
+    const first = Twins.mounted[Twins.mounted.length - 2];
+    window.oldContexts = [];
+    for (let i = 0; i < 5; i++) {
+      window.oldContexts.push(new WeakRef(first.gl()));
+      await first.restart();
+    }
+  });
+  const cdp = await page.context().newCDPSession(page);
+  for (let i = 0; i < 3; i++) await cdp.send('HeapProfiler.collectGarbage');
+  const kept = await page.evaluate(() => window.oldContexts.filter((r) => r.deref()).length);
+  if (kept) fail(`after five restarts ${kept} of the five ended instances' contexts are still held`);
+  else console.log('five restarts: every ended instance let go');
   await done(page, 'two twins on a page');
 
   // Where it cannot run: the reason where the picture would be, no canvas, not "loading".

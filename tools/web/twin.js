@@ -94,6 +94,22 @@
     return (probed[key] = why);
   }
 
+  // The listeners a module puts on the window and the document as it starts (GLUT's keys and
+  // pointer, Emscripten's pointer lock and full screen), told apart by the module's script in
+  // the stack of the call, so that a restart takes them off again: each one holds its instance,
+  // memory and all. One module starts at a time, so that each listener has one owner.
+  let starting = Promise.resolve();
+  let recording = null;   // { script: its URL, list } for the module now starting
+  for (const target of [window, document]) {
+    const add = target.addEventListener;
+    target.addEventListener = function (type, listener, options) {
+      if (recording && String(new Error().stack).includes(recording.script))
+        recording.list.push([target, type, listener, options]);
+      return add.call(this == null ? target : this, type, listener, options);
+    };
+  }
+  const urlOf = (file) => (here ? here + file : new URL(file, document.baseURI).href);
+
   // Each module's script once: resolves to its factory.
   const scripts = {};
   function load(file, factory) {
@@ -104,7 +120,7 @@
           return;
         }
         const s = document.createElement('script');
-        s.src = here + file;
+        s.src = urlOf(file);
         s.onload = function () {
           if (typeof window[factory] === 'function') resolved(window[factory]);
           else rejected(new Error(`${file} defines no ${factory}: ./demos web build makes it again`));
@@ -262,6 +278,7 @@
         printErr: function (line) { if (instance === run) error(line); },
         onAbort: function (what) {
           if (instance !== run) return;
+          run.started();
           error('aborted: ' + what);
           say(`${shownName} stopped: ${what}`, 'failed');
         },
@@ -286,30 +303,50 @@
           if (instance !== run) return;
           handle.frames++;
           if (handle.firstFrameMs === null) {
+            run.started();
             handle.firstFrameMs = performance.now();   // since the page was asked for
             clearTimeout(watchdog);
             if (!handle.ended) say(`${shownName}: click the picture to give it the keys; Esc ends it`);
             settle.resolved(handle);
           }
         },
-        twinEnded: function (status) { if (instance === run) ended(status); },
+        twinEnded: function (status) {
+          if (instance !== run) return;
+          run.started();
+          ended(status);
+        },
       };
       run.module = module;
-      load(target.script, target.factory).then(function (factory) {
-        if (instance !== run) return null;
-        return factory(module);
-      }).catch(function (e) {
-        if (instance !== run || handle.ended) return;
-        clearTimeout(watchdog);
-        error(String(e && e.message || e));
-        cannot(String(e && e.message || e), 'failed');
+      run.listeners = [];
+      starting = starting.then(function () {
+        return new Promise(function (started) {
+          run.started = started;   // at its first frame, its end or its failure
+          if (instance !== run) return started();
+          recording = { script: urlOf(target.script), list: run.listeners };
+          setTimeout(started, kNoFrameSeconds * 1000);
+          load(target.script, target.factory).then(function (factory) {
+            if (instance !== run) return null;
+            return factory(module);
+          }).catch(function (e) {
+            started();
+            if (instance !== run || handle.ended) return;
+            clearTimeout(watchdog);
+            error(String(e && e.message || e));
+            cannot(String(e && e.message || e), 'failed');
+          });
+        }).then(function () {
+          if (recording && recording.list === run.listeners) recording = null;
+        });
       });
     }
 
     function stop() {
       const run = instance;
       instance = null;
-      if (run && run.module.twinHooks) {
+      if (!run) return;
+      if (run.started) run.started();
+      for (const [target, type, listener, options] of run.listeners) target.removeEventListener(type, listener, options);
+      if (run.module.twinHooks) {
         run.module.twinHooks.stop();
         const gl = run.module.twinHooks.gl();
         const lose = gl && gl.getExtension('WEBGL_lose_context');
