@@ -5,7 +5,8 @@
 #   Emscripten that PAGE_DIR's manifest names, the same bytes as PAGE_DIR: the committed page
 #   is what its sources give;
 # - a build interrupted (SIGTERM) while it makes the new folder leaves the last one whole, its
-#   manifest as it was, and no half-made folder beside it.
+#   manifest as it was, and no half-made folder beside it;
+# - a whole build over the last folder takes its place, leaving nothing beside it.
 set -uo pipefail
 page=$1 work=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,6 +26,7 @@ version=$(emcc --version | sed -n '1s/.*) \([0-9][0-9.]*\).*/\1/p')
 if head -1 "$page/sources.txt" | grep -qF "with Emscripten $version."; then
   if differ=$(diff -rq "$page" "$work/web"); then
     echo "the build with Emscripten $version gives $page byte for byte"
+    compared="reproducible, "
   else
     fail "the build with Emscripten $version gives another page than $page: $differ"
   fi
@@ -59,5 +61,15 @@ if [ -n "$made" ]; then
   [ -z "$left" ] || fail "the interrupted build left $left"
   [ $failures -ne 0 ] || echo "a build interrupted while it made $made left the last folder whole and nothing beside it"
 fi
-[ $failures -eq 0 ] && echo "the web build: current, reproducible and atomic"
+
+# A whole build over the last one takes its place (in one step where mv can exchange folders).
+if ! "$root/tools/web.sh" build "$work/web" >"$work/again.out" 2>&1; then
+  fail "the build over the last one failed: $(cat "$work/again.out")"
+else
+  grep -q '^# the last whole build$' "$work/web/sources.txt" && fail "a whole build did not replace the last folder"
+  "$root/tools/web.sh" check "$work/web" >/dev/null || fail "the folder built over the last one is not current"
+  left=$(ls -d "$work"/.web-* 2>/dev/null)
+  [ -z "$left" ] || fail "the build over the last one left $left"
+fi
+[ $failures -eq 0 ] && echo "the web build: current, ${compared:-}atomic, and a whole build takes the last one's place"
 exit $((failures > 0))
