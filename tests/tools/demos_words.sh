@@ -73,7 +73,7 @@ refusals() {
     "bench now|demos: bench takes no more words; got: now"
     "gallery now|demos: gallery takes no more words; got: now"
     "windows x y|demos: windows takes no more words; got: x y"
-    "web serve now|demos: web takes build or bench, or nothing (build and serve the page); got: serve now"
+    "web serve now|demos: web takes build or bench, or nothing (serve the page, built again first where it is not current); got: serve now"
     "test --gl|demos: --gl needs a GL: llvmpipe, zink or softpipe"
     "test --gl vulkan|demos: unknown GL 'vulkan'; the GLs are llvmpipe, zink and softpipe"
     "test now|demos: test takes only --gl GL; got: now"

@@ -2,29 +2,11 @@
 // server, and Debian's chromium started headless by playwright-core.
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// programs.txt's blocks, through the one reader the page's build uses (tools/web/programs.mjs).
+export { root, programs, experiments } from '../../tools/web/programs.mjs';
+import { root } from '../../tools/web/programs.mjs';
 export const chromiumPath = process.env.DEMO_CHROMIUM || '/usr/bin/chromium';
-
-// programs.txt's blocks: name, window size, twin and pictures ({state, actions}, the pictures of
-// the GL's own accumulation buffer left out: the twins keep their sums in a float framebuffer).
-export function programs() {
-  const out = [];
-  let p = null;
-  for (const line of fs.readFileSync(path.join(root, 'programs.txt'), 'utf8').split('\n')) {
-    let m;
-    if ((m = /^\[(.+)\]$/.exec(line))) out.push(p = { name: m[1], pictures: [] });
-    else if (!p) continue;
-    else if ((m = /^window (\d+) (\d+)$/.exec(line))) [p.width, p.height] = [+m[1], +m[2]];
-    else if ((m = /^twin (\S+)$/.exec(line))) p.twin = m[1];
-    else if ((m = /^prints (.+)$/.exec(line))) p.prints = m[1];
-    else if ((m = /^picture (\S+) (.*?)\s*\| /.exec(line + ' '))) {
-      if (m[2] !== 'accum-buffer') p.pictures.push({ state: m[1], actions: m[2] });
-    } else if ((m = /^picture (\S+) \| /.exec(line))) p.pictures.push({ state: m[1], actions: '' });
-  }
-  return out;
-}
 
 // The page's server (tools/web/serve.mjs) for the folder above the page, so that the lessons'
 // links resolve as on a static host.

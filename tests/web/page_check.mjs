@@ -1,13 +1,14 @@
 // node tests/web/page_check.mjs PAGE_DIR
-// The page of all twins (PAGE_DIR/index.html) in headless chromium: it says that these are the
+// The page of all twins (PAGE_DIR/twins.html) in headless chromium: it says that these are the
 // WebGL 2 twins and why the originals need a desktop GL; every twin of programs.txt is on it,
-// in a frame of its own that draws its first frame, beside a link to its original's lesson that
-// the page's server serves; keys go to the frame they are typed into alone (Esc there ends that
+// in a frame of its own that draws its first frame, beside a link to its original's chapter of
+// the book (its lesson's Markdown where the book has no page for it) that the page's server
+// serves; keys go to the frame they are typed into alone (Esc there ends that
 // twin, and the others run on); nothing is loaded from elsewhere, and no console or uncaught
 // error comes. Status 77 (skipped) only where chromium is missing.
 import fs from 'node:fs';
 import path from 'node:path';
-import { programs, pageServer, needChromium, launch, watch, waitFor, root } from './browser.mjs';
+import { programs, pageServer, needChromium, launch, watch, waitFor } from './browser.mjs';
 
 const [pageDir] = process.argv.slice(2);
 if (!pageDir) {
@@ -24,7 +25,7 @@ const browser = await launch();
 try {
   const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
   const problems = watch(page, server);
-  await page.goto(`${server.page}index.html`);
+  await page.goto(`${server.page}twins.html`);
   const text = await page.locator('body').innerText();
   for (const words of ['WebGL 2', 'twins', 'fixed-function', 'desktop OpenGL'])
     if (!text.includes(words)) fail(`the page does not say '${words}'`);
@@ -42,21 +43,22 @@ try {
       await waitFor(frames[p.twin], `${p.twin}'s first frame on the page`, () => window.twin && window.twin.frames > 0, null, 30);
       if (!await frames[p.twin].evaluate(() => window.twin.settled(20)))
         fail(`${p.twin}: awaited the program idle on the page, which did not come in 20 s`);
-      const size = await frame.locator('#canvas').evaluate((c) => [c.width, c.height]);
+      const size = await frame.locator('.twin-canvas').evaluate((c) => [c.width, c.height]);
       if (`${size}` !== `${p.width},${p.height}`)
         fail(`${p.twin}'s canvas is ${size.join(' x ')}, its window ${p.width} x ${p.height}`);
     } catch (e) {
       fail(e.message);
     }
-    // Its original's lesson, linked beside it and served.
-    const href = await page.locator(`section#${p.name} a[href$="lessons/${p.name}.md"]`).first().getAttribute('href').catch(() => null);
+    // Its original's chapter, linked beside it and served.
+    const chapter = fs.existsSync(path.join(pageDir, `${p.name}.html`)) ? `${p.name}.html` : `../lessons/${p.name}.md`;
+    const href = await page.locator(`section#${p.name} a[href="${chapter}"]`).first().getAttribute('href', { timeout: 1000 }).catch(() => null);
     if (!href) {
-      fail(`${p.twin} has no link to docs/lessons/${p.name}.md beside it`);
+      fail(`${p.twin} has no link to its chapter ${chapter} beside it`);
     } else {
-      const url = new URL(href, `${server.page}index.html`).href;
+      const url = new URL(href, `${server.page}twins.html`).href;
       const res = await page.request.get(url);
-      if (res.status() !== 200 || !fs.existsSync(path.join(root, 'docs/lessons', `${p.name}.md`)))
-        fail(`${p.twin}'s lesson link ${href} gives ${res.status()}`);
+      if (res.status() !== 200 || !(await res.text()).includes(p.name))
+        fail(`${p.twin}'s chapter link ${href} gives ${res.status()}, or a page that does not name ${p.name}`);
     }
   }
   for (const p of programs().filter((q) => !q.twin))

@@ -1,7 +1,8 @@
 // node tests/web/serve_check.mjs PAGE_DIR
 // The page's server as ./demos web starts it (tools/web/serve.mjs FOLDER PAGE 0): it prints the
-// page's address on 127.0.0.1 in one line; there it serves index.html, the WebAssembly as
-// application/wasm and the lessons beside the page; nothing outside its folder, whatever the
+// page's address on 127.0.0.1 in one line; there it serves the front page, the page of all
+// twins, the twins' scripts (their WebAssembly inside) as JavaScript and the lessons beside the
+// page; nothing outside its folder, whatever the
 // path; and it ends on SIGINT (Ctrl-C).
 import { spawn } from 'node:child_process';
 import path from 'node:path';
@@ -43,10 +44,11 @@ if (!address) {
   };
   const cases = [
     // [path from the page, status, content type it must start with, text the body must hold]
-    ['index.html', 200, 'text/html', 'WebGL 2'],
-    ['', 200, 'text/html', 'WebGL 2'],
-    ['shaded_triangle_core.wasm', 200, 'application/wasm', ''],
-    ['shaded_triangle_core.js', 200, 'text/javascript', ''],
+    ['index.html', 200, 'text/html', '<html'],
+    ['', 200, 'text/html', '<html'],
+    ['twins.html', 200, 'text/html', 'WebGL 2'],
+    ['shaded_triangle_core.js', 200, 'text/javascript', 'twin_shaded_triangle_core'],
+    ['twin.js', 200, 'text/javascript', 'Twins'],
     ['../lessons/shaded_triangle.md', 200, 'text/plain', 'shaded_triangle'],
     ['no-such-file.js', 404, '', ''],
     ['%2e%2e/%2e%2e/programs.txt', 404, '', ''],

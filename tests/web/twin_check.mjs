@@ -1,5 +1,5 @@
-// node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME
-// One twin of the page (PAGE_DIR/run.html?NAME_core, in headless chromium) against the native
+// node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME | NAME~EXP
+// One twin of the page (PAGE_DIR/run.html?NAME, in headless chromium) against the native
 // twin (BIN_DIR/NAME_core, run by BIN_DIR/demo_shot on a private X server): driven through the
 // original's gallery pictures (programs.txt's picture lines) in both, each picture must agree
 // within the twin's allowance below and the printed reports byte for byte; then Esc must end it
@@ -7,12 +7,21 @@
 // page's folder may come along the way. A failure says where, expected and observed, and saves
 // both pictures under DEMO_ARTIFACTS (or test-pictures/) as Web.NAME-STATE-browser.png and
 // -native.png. Status 77 (skipped) only where chromium is missing.
+// NAME~EXP: the twin's live variant of experiment EXP (run.html?NAME~EXP, built from
+// experiments/NAME/EXP.core.diff) against the native experiment itself, the original built with
+// experiments/NAME/EXP.patch (BIN_DIR/try/NAME-EXP/NAME, as ./demos try NAME EXP runs it): both
+// given the actions of the experiment's try line of programs.txt, the pictures compared within
+// the twin's allowance and the reports byte for byte, as for the twin.
+// --chapter: the twin as the book's chapter runs it (PAGE_DIR/NAME.html, mounted in the page by
+// twin.js among the lesson's text), its keys given once its canvas has the focus, as a reader's
+// click or Tab gives it; after Esc, the chapter's "Start again" must bring it back to its start
+// picture, without a reload.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFile } from 'node:child_process';
 import { PNG } from 'pngjs';
-import { programs, pageServer, needChromium, launch, watch, waitFor } from './browser.mjs';
+import { programs, experiments, pageServer, needChromium, launch, watch, waitFor } from './browser.mjs';
 
 // How far the browser's picture may stray from the native twin's, and why. The same shaders run
 // on another rasteriser (SwiftShader, through ANGLE), whose coverage rule may put a pixel whose
@@ -42,18 +51,50 @@ const allowance = {
   // The same for the jittered frustum: 0.5% of the pixels (up to 26 levels), 2 stray (6 levels).
   jitter_persp: { edge: 0.008, stray: 4, strayLevels: 16, why: 'the edge pixels of eight jittered passes' },
 };
+// The live variants whose pictures have more such pixels than their twin's, measured the same
+// way against the native experiment.
+const variantAllowance = {
+  // Ghosts ten times as far apart: each pass's edges no longer under the others', 479 of
+  // 62,500 pixels; 13 of them beside their neighbours' colours, by up to 23 levels.
+  'jitter_ortho~wide-jitter': { edge: 0.01, stray: 20, strayLevels: 32, why: 'the edges of eight ghosts apart' },
+  // The eye jittered around a focus: each pass's own edges in the blur, 319 pixels, 1 beside
+  // its neighbours' colours by 19 levels.
+  'jitter_persp~depth-of-field': { edge: 0.008, stray: 4, strayLevels: 28, why: 'the edges of eight passes, each from another eye' },
+  // One pass alone, no average to soften an edge pixel taken the other way: 80 of 62,500
+  // pixels, one (where two edges meet) of a third colour, 66 levels off.
+  'jitter_persp~one-pass': { edge: 0.002, stray: 2, strayLevels: 80, why: 'the edge pixels of a single pass, at full contrast' },
+  // Every face's smoothed edges, four samples a pixel, where culling had hidden some: 170 and
+  // 172 of 40,000 pixels, all within their neighbourhood's range.
+  'smooth_cube~no-culling': { edge: 0.006, stray: 0, strayLevels: 0, why: 'the edge pixels of all six faces, four samples each' },
+  'smooth_cube~rewound-quad': { edge: 0.006, stray: 0, strayLevels: 0, why: 'the edge pixels of the faces left, four samples each' },
+};
 // Flat shapes with straight edges (triangles, rectangles, squares): the same pixels.
 const exact = { edge: 0, stray: 0, strayLevels: 0, why: 'the same pixels' };
 
-const [pageDir, binDir, name] = process.argv.slice(2);
-if (!name) {
-  console.error('usage: node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME');
+const chapter = process.argv.includes('--chapter');
+const [pageDir, binDir, asked] = process.argv.slice(2).filter((a) => a !== '--chapter');
+if (!asked || (chapter && asked.includes('~'))) {
+  console.error('usage: node tests/web/twin_check.mjs PAGE_DIR BIN_DIR NAME | NAME~EXP | --chapter NAME');
   process.exit(2);
 }
-const program = programs().find((p) => p.name === name);
-if (!program || !program.twin) {
+const [name, exp = null] = asked.split('~');
+const found = programs().find((p) => p.name === name);
+if (!found || !found.twin) {
   console.error(`web: ${name} is not a program of programs.txt with a twin`);
   process.exit(2);
+}
+// For a variant: the experiment's one picture, from the start with its try line's actions; the
+// native experiment in the native twin's place.
+let program = found, nativeBinary = path.join(binDir, found.twin);
+if (exp) {
+  const tryLine = found.tries.find((t) => t.exp === exp);
+  if (!tryLine || !experiments().some((e) => e.name === name && e.exp === exp && e.diff)) {
+    console.error(`web: ${name} has no experiment ${exp} with a try line in programs.txt and a live variant`);
+    process.exit(2);
+  }
+  program = { ...found, twin: `${found.twin}~${exp}`, pictures: [{ state: `try-${exp}`, actions: tryLine.actions }],
+              glErrors: tryLine.glErrors };
+  nativeBinary = path.join(binDir, 'try', `${name}-${exp}`, name);
 }
 needChromium();
 const artifacts = process.env.DEMO_ARTIFACTS || 'test-pictures';
@@ -70,6 +111,10 @@ const split = (actions) => actions.split(';').map((a) => a.trim()).filter(Boolea
 // figures were measured from; twin_test compares the twins on that other GL.
 const nativeEnv = { ...process.env };
 for (const v of ['MESA_LOADER_DRIVER_OVERRIDE', 'GALLIUM_DRIVER', 'LIBGL_ALWAYS_SOFTWARE']) delete nativeEnv[v];
+// A native experiment that accumulates keeps its sums in memory (./demos try NAME EXP --accum
+// memory), as the twin keeps them in its float framebuffer: the GL's own accumulation buffer
+// rounds each pass otherwise.
+if (exp && program.reads) nativeEnv.DEMO_ACCUM = 'memory';
 
 // demo_shot with the actions that lead from the start to this picture: its picture and output.
 function nativeShot(actions, file) {
@@ -78,7 +123,7 @@ function nativeShot(actions, file) {
     return m ? ['keys', m[1]] : a.split(/\s+/);
   });
   return new Promise((resolve) => {
-    execFile(path.join(binDir, 'demo_shot'), ['--executable', path.join(binDir, program.twin), name, file, ...words],
+    execFile(path.join(binDir, 'demo_shot'), ['--executable', nativeBinary, name, file, ...words],
       { timeout: 120000, env: nativeEnv }, (err, stdout, stderr) => {
         const lines = stdout.split('\n');
         const saved = lines.findIndex((l) => l.startsWith('picture saved to '));
@@ -97,7 +142,7 @@ function nativeShot(actions, file) {
 // plain line widths (WebGL's ALIASED_LINE_WIDTH_RANGE) with granularity 0.
 async function expectedOutput(page, native) {
   if (program.prints !== 'line widths') return native;
-  const range = await page.evaluate(() => Array.from(GLctx.getParameter(GLctx.ALIASED_LINE_WIDTH_RANGE)));
+  const range = await page.evaluate(() => { const gl = window.twin.gl(); return Array.from(gl.getParameter(gl.ALIASED_LINE_WIDTH_RANGE)); });
   return native.replace(/^(GL_LINE_WIDTH_GRANULARITY value is ).*$/m, '$10.0')
     .replace(/^(GL_LINE_WIDTH_RANGE values are ).*$/m, `$1${range.map((v) => v.toFixed(1)).join(' ')}`);
 }
@@ -105,6 +150,9 @@ async function expectedOutput(page, native) {
 // ---- The browser ----
 
 const buttons = { 1: 'left', 2: 'middle', 3: 'right' };
+// The twin's place: the page's only one, or the chapter's live twin (not the variants' pairs).
+const placeOf = chapter ? `section.live .twin-mount[data-twin="${name}"]` : 'body';
+const canvasOf = `${placeOf} .twin-canvas`;
 
 // The program idle: it has handled what it was sent and has nothing left to draw.
 const kSettleSeconds = 20;
@@ -115,7 +163,12 @@ async function settled(page) {
 
 // The canvas as the page shows it, composited (what a user sees, the window's alpha aside).
 async function pixels(page) {
-  return PNG.sync.read(await page.locator('#canvas').screenshot({ animations: 'allow', caret: 'initial' }));
+  if (!chapter) return PNG.sync.read(await page.locator(canvasOf).screenshot({ animations: 'allow', caret: 'initial' }));
+  // Among the lesson's text the canvas may start at a fraction of a pixel, where the page
+  // shows it on the whole pixel nearest: that square of the page.
+  const box = await page.locator(canvasOf).boundingBox();
+  const clip = { x: Math.round(box.x), y: Math.round(box.y), width: Math.round(box.width), height: Math.round(box.height) };
+  return PNG.sync.read(await page.screenshot({ clip, animations: 'allow', caret: 'initial' }));
 }
 
 function pixelIs(img, x, y, rgb) {
@@ -198,7 +251,7 @@ function compare(state, got, want) {
     fail(`${tag}: the canvas is ${W} x ${H}, the native window ${want.width} x ${want.height}`);
     return;
   }
-  const a = allowance[name] || exact;
+  const a = (exp && variantAllowance[asked]) || allowance[name] || exact;
   const differ = { count: 0, worst: 0, at: null };
   const stray = { count: 0, worst: 0, at: null };
   const note = (k, d, x, y) => { k.count++; if (d > k.worst) [k.worst, k.at] = [d, [x, y]]; };
@@ -229,7 +282,7 @@ function compare(state, got, want) {
     `${stray.count} of them outside their native neighbourhood's range (allowed ${a.stray}, by ${a.strayLevels} levels)${worst(stray)}`;
   console.log(`${tag}: ${report}`);
   if (differ.count > edgeAllowed || stray.count > a.stray || stray.worst > a.strayLevels) {
-    const base = path.join(artifacts, `Web.${name}-${state}`);
+    const base = path.join(artifacts, `Web.${name}-${state}`);   // state: try-EXP for a variant
     savePng(`${base}-browser.png`, got, 4);
     savePng(`${base}-native.png`, want, 4);
     fail(`${tag}: ${report}; the pictures: ${base}-browser.png, ${base}-native.png`);
@@ -251,24 +304,41 @@ try {
 
   const page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
   const problems = watch(page, server);
-  await page.goto(`${server.page}run.html?${program.twin}`);
+  if (chapter) {
+    await page.goto(`${server.page}${name}.html`);
+    // The chapter's twin is the first twin.js mounts; the checks below read it as window.twin.
+    if (!await page.locator(placeOf).count()) throw new Error(`${name}.html has no place for its live twin (${placeOf})`);
+    await waitFor(page, `${name}.html's live twin`, (n) => window.Twins && Twins.mounted.some((t) => t.program === n && !t.variant), name);
+    await page.evaluate((n) => { window.twin = Twins.mounted.find((t) => t.program === n && !t.variant); }, name);
+  } else {
+    await page.goto(`${server.page}run.html?${asked}`);
+  }
   await waitFor(page, `${program.twin}'s first frame`, () => window.twin && window.twin.frames > 0);
   await settled(page);
-  const box = await page.locator('#canvas').boundingBox();
+  if (chapter) await page.locator(canvasOf).focus();
+  const box = await page.locator(canvasOf).boundingBox();
   for (const [i, pic] of program.pictures.entries()) {
+    // In the chapter a window wider than the text's column is shown smaller: such a picture,
+    // and those after it, only on the twin's own page.
+    const wider = chapter && /(?:resize|reshape) (\d+) /.exec(pic.actions);
+    if (wider && +wider[1] > await page.locator(placeOf).evaluate((e) => e.clientWidth)) {
+      console.log(`${program.twin} '${pic.state}' and after: a window ${wider[1]} wide is wider than the chapter's column; run.html checks it`);
+      break;
+    }
     await performAll(page, pic.actions, box);
     const got = await pixels(page);
-    const output = await page.locator('#output').textContent();   // as the page shows it
+    const output = await page.locator(`${placeOf} .twin-output`).textContent();   // as the page shows it
     const native = await natives[i];
     if (native.problem) {
       fail(native.problem);
       continue;
     }
-    if (native.stderr) fail(`the native ${program.twin} wrote to standard error: ${native.stderr}`);
+    // An experiment whose point is a GL error writes it there.
+    if (native.stderr && !program.glErrors) fail(`the native ${exp ? 'experiment' : program.twin} wrote to standard error: ${native.stderr}`);
     compare(pic.state, got, native.png);
     const expected = await expectedOutput(page, native.output);
     if (output !== expected)
-      fail(`${program.twin} '${pic.state}': the browser printed ${JSON.stringify(output)} where ${JSON.stringify(expected)} was expected (the native twin printed ${JSON.stringify(native.output)})`);
+      fail(`${program.twin} '${pic.state}': the browser printed ${JSON.stringify(output)} where ${JSON.stringify(expected)} was expected (the native ${exp ? 'experiment' : 'twin'} printed ${JSON.stringify(native.output)})`);
     else if (output)
       console.log(`${program.twin} '${pic.state}': the same ${output.split('\n').length - 1} lines printed`);
   }
@@ -277,12 +347,29 @@ try {
   await page.keyboard.press('Escape');
   try {
     await waitFor(page, `${program.twin}'s end on Esc`, () => window.twin.ended, null, 10);
-    const end = await page.evaluate(() => ({ status: window.twin.status, said: document.getElementById('state').textContent }));
+    const end = await page.evaluate((at) => ({ status: window.twin.status, said: document.querySelector(`${at} .twin-state`).textContent }), placeOf);
     if (end.status !== 0) fail(`${program.twin} ended on Esc with status ${end.status}`);
     if (!/has ended \(exit status 0\)/.test(end.said)) fail(`after Esc the page says '${end.said}'`);
     else console.log(`${program.twin}: Esc ended it; the page says '${end.said}'`);
   } catch (e) {
     fail(e.message);
+  }
+  // The chapter's "Start again": the program afresh at its start picture, the page not reloaded.
+  if (chapter) {
+    try {
+      await page.evaluate(() => { window.notReloaded = true; });
+      const restart = page.locator(`${placeOf} button.twin-restart`);
+      if (!await restart.isVisible()) throw new Error('after Esc the chapter shows no "Start again" button');
+      await restart.click({ timeout: 10000 });
+      await waitFor(page, `${program.twin}'s first frame after Start again`, () => window.twin.frames > 0 && !window.twin.ended);
+      await settled(page);
+      await performAll(page, program.pictures[0].actions, box);
+      if (!await page.evaluate(() => window.notReloaded)) fail(`${name}.html: Start again reloaded the page`);
+      compare('restarted', await pixels(page), (await natives[0]).png);
+      console.log(`${program.twin}: Start again ran it afresh`);
+    } catch (e) {
+      fail(`${name}.html: ${e.message}`);
+    }
   }
   const errors = await page.evaluate(() => window.twin.errors);
   for (const e of errors) fail(`${program.twin} wrote to standard error, or the page caught: ${e}`);
@@ -294,5 +381,6 @@ try {
   server.close();
   fs.rmSync(tmp, { recursive: true, force: true });
 }
-console.log(failures.length ? `${name}: ${failures.length} failures` : `${name}: the browser's twin agrees with the native one`);
+console.log(failures.length ? `${asked}: ${failures.length} failures`
+  : `${asked}: the browser's ${exp ? 'variant agrees with the native experiment' : 'twin agrees with the native one'}`);
 process.exit(failures.length ? 1 : 0);
