@@ -104,8 +104,8 @@ for OpenGL 3.3 core and here built with Emscripten for <strong>WebGL 2</strong> 
 <code>glEnd</code>, the matrix stacks, the fixed lighting, selection mode and the accumulation
 buffer. WebGL has none of these, so the originals need a desktop OpenGL (see the lessons for how
 to build and run them). The twins do the same work in their own shaders and code: the lighting
-equation in a shader, the matrices and the picking on the CPU, the accumulation in a
-floating-point framebuffer.</p>
+equation in a shader, the matrices and the picking on the CPU, the accumulation in the layers
+of a texture array, added up by a shader (no float framebuffer is needed).</p>
 <p>Click a program to give it the keys; Esc ends it (reload the page to start it again). What a
 program prints shows under its picture. Everything here comes from this folder: the page works
 offline.</p>

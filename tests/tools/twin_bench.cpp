@@ -1,26 +1,29 @@
-// twin_bench [--runs N] [--redraws M]: the core-profile twins against their originals in CPU
+// twin_bench [--runs N] [--redraws M] [NAME...]: the core-profile twins (or those of the
+// programs NAME) against their originals in CPU
 // time, on the GL in use, each program launched as the tests launch it (App, on this tool's
-// private Xvfb). It prints two tables:
+// private Xvfb). CPU time is the sum, over the program's threads, of their time on a CPU (the
+// first field of /proc/PID/task/TID/schedstat, in ns): a clock tick of 10 ms would make ratios
+// like 0.75 or 1.33 out of nothing at 30-40 ms. It prints two tables:
 //
-// Start: for each program of programs.txt with a twin, the CPU time (user + system: utime and
-// stime of /proc/PID/stat, which count all the process's threads, in clock ticks of
-// 1/sysconf(_SC_CLK_TCK) s) that the program's process has used from its launch to the moment
-// App::ready sees its first picture shown: the window mapped, the program idle, the picture not
-// all black and settled. The median of N runs (default 5) of the original and of the twin, run
-// in turn, and the ratio twin / original. The originals run as they do by default (the two
-// that accumulate with the GL's accumulation buffer where a window can have one).
+// Start: for each program of programs.txt with a twin, the CPU time that the program's process
+// has used from its launch to the moment App::ready sees its first picture shown: the window
+// mapped, the program idle, the picture not all black and settled. The median of N runs
+// (default 15) of the original and of the twin, run in turn (original, twin, original, ...), so
+// that a change in the machine's load falls on both; and the ratio twin / original. The
+// originals run as they do by default (the two that accumulate with the GL's accumulation buffer
+// where a window can have one).
 //
 // Redraw: for each program with a twin whose drawing reads its picture back (jitter_persp and
 // jitter_ortho: eight passes a redraw), the CPU time of one redraw. Each redraw is asked for by
 // filling the window black through the X server with an expose (App::fill); the CPU time is
-// the sum, over the program's threads, of their time on a CPU (the first field of
-// /proc/PID/task/TID/schedstat, in ns) from just before the fill to the moment the redrawn
-// picture (not all black) has settled with the program idle: the redraw's eight passes, its
-// handling of the expose and its presentation. The median of M redraws (default 15) after the
+// counted from just before the fill to the moment the redrawn picture (not all black) has
+// settled with the program idle: the redraw's eight passes, its handling of the expose and its
+// presentation. The median of M redraws (default 15) after the
 // first picture, for the original with its sums in memory (DEMO_ACCUM=memory: eight read-backs),
 // the original with the GL's accumulation buffer where a window can have one (asked of the GL
 // as the programs ask it, through accumInitDisplayMode, in a window of this tool's own), and
-// the twin (its float framebuffer object: no read-back); the ratios twin / original.
+// the twin (its passes in the layers of a texture array: no read-back); the ratios twin /
+// original.
 //
 // Any wait that runs out is said on standard error and the status is then 1.
 #include "accum_buffer.h"
@@ -34,7 +37,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -48,26 +50,6 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-// utime + stime of /proc/PID/stat in ms; -1 where it cannot be read.
-double statCpuMs(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(f, line) || line.rfind(')') == std::string::npos)
-        return -1;
-    // The fields after the command's name, which ends at the last ')': the state is field 3,
-    // utime 14 and stime 15.
-    std::istringstream in(line.substr(line.rfind(')') + 1));
-    std::string field;
-    for (int i = 3; i < 14; i++)
-        in >> field;
-    long long utime = -1, stime = -1;
-    in >> utime >> stime;
-    if (!in)
-        return -1;
-    return (utime + stime) * 1000.0 / sysconf(_SC_CLK_TCK);
 }
 
 // The time on a CPU of all the process's threads, from their schedstat, in ms; -1 where none
@@ -117,9 +99,9 @@ double startMs(const demo::Program &p, bool twin)
         fail((twin ? p.twin : p.name) + ": no first picture");
         return -1;
     }
-    double ms = statCpuMs(app.programPid());
+    double ms = threadsCpuMs(app.programPid());
     if (ms < 0)
-        fail((twin ? p.twin : p.name) + ": cannot read /proc/PID/stat");
+        fail((twin ? p.twin : p.name) + ": cannot read /proc/PID/task/*/schedstat");
     return ms;
 }
 
@@ -166,17 +148,21 @@ std::string ratio(double a, double b) { return a < 0 || b <= 0 ? "-" : figure(a 
 
 int main(int argc, char **argv)
 {
-    int runs = 5, redraws = 15;
+    int runs = 15, redraws = 15;
+    std::vector<std::string> only, twinned = demo::twinnedNames();
     for (int i = 1; i < argc; i++) {
         if (i + 1 < argc && strcmp(argv[i], "--runs") == 0)
             runs = atoi(argv[++i]);
         else if (i + 1 < argc && strcmp(argv[i], "--redraws") == 0)
             redraws = atoi(argv[++i]);
+        else if (std::count(twinned.begin(), twinned.end(), argv[i]))
+            only.push_back(argv[i]);
         else
             runs = 0;
     }
     if (runs < 1 || redraws < 1) {
-        fprintf(stderr, "usage: twin_bench [--runs N] [--redraws M]   (N, M at least 1)\n");
+        fprintf(stderr, "usage: twin_bench [--runs N] [--redraws M] [NAME...]   (N, M at least 1; "
+                        "each NAME a program with a twin)\n");
         return 2;
     }
     demo::setTimeoutReporter([](const std::string &m) { fail(m); });
@@ -195,11 +181,11 @@ int main(int argc, char **argv)
     printf("on %s (%s)\n\n", renderer ? renderer : "?", version ? version : "?");
     glutDestroyWindow(window);
 
-    printf("CPU time (user + system) from launch to the first picture shown, median of %d, in ms\n", runs);
+    printf("CPU time from launch to the first picture shown, median of %d, in ms\n", runs);
     printf("%-16s %10s %10s %14s\n", "program", "original", "twin", "twin/original");
     std::vector<const demo::Program *> accumulating;
     for (const demo::Program &p : demo::programs()) {
-        if (p.twin.empty())
+        if (p.twin.empty() || (!only.empty() && std::find(only.begin(), only.end(), p.name) == only.end()))
             continue;
         if (p.readsBack)
             accumulating.push_back(&p);

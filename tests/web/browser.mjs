@@ -8,7 +8,7 @@ export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const chromiumPath = process.env.DEMO_CHROMIUM || '/usr/bin/chromium';
 
 // programs.txt's blocks: name, window size, twin and pictures ({state, actions}, the pictures of
-// the GL's own accumulation buffer left out: the twins keep their sums in a float framebuffer).
+// the GL's own accumulation buffer left out: the twins add up their passes as the sums in memory do).
 export function programs() {
   const out = [];
   let p = null;
