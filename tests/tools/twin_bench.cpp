@@ -35,8 +35,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -50,30 +48,6 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-// The time on a CPU of all the process's threads, from their schedstat, in ms; -1 where none
-// can be read.
-double threadsCpuMs(pid_t pid)
-{
-    std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    DIR *d = opendir(dir.c_str());
-    if (!d)
-        return -1;
-    double ns = 0;
-    bool any = false;
-    while (dirent *e = readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        std::ifstream f(dir + "/" + e->d_name + "/schedstat");
-        double t = 0;
-        if (f >> t) {
-            ns += t;
-            any = true;
-        }
-    }
-    closedir(d);
-    return any ? ns / 1e6 : -1;
 }
 
 void fail(const std::string &what)
@@ -99,7 +73,7 @@ double startMs(const demo::Program &p, bool twin)
         fail((twin ? p.twin : p.name) + ": no first picture");
         return -1;
     }
-    double ms = threadsCpuMs(app.programPid());
+    double ms = demo::threadsCpuMs(app.programPid());
     if (ms < 0)
         fail((twin ? p.twin : p.name) + ": cannot read /proc/PID/task/*/schedstat");
     return ms;
@@ -116,11 +90,11 @@ double redrawMs(const demo::Program &p, bool twin, const std::vector<std::string
     }
     std::vector<double> ms;
     for (int i = 0; i < redraws; i++) {
-        double before = threadsCpuMs(app.programPid());
+        double before = demo::threadsCpuMs(app.programPid());
         app.fill(demo::Rgb{0, 0, 0}, true);
         demo::Image img = app.waitPicture([](const demo::Image &i) { return !i.allBlack(); },
                                           "the picture redrawn after an expose", kWaitSeconds);
-        double after = threadsCpuMs(app.programPid());
+        double after = demo::threadsCpuMs(app.programPid());
         if (!img.problem.empty() || img.empty() || before < 0 || after < 0) {
             fail(name + ": redraw " + std::to_string(i + 1) + " not measured");
             return -1;
