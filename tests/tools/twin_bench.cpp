@@ -18,12 +18,12 @@
 // filling the window black through the X server with an expose (App::fill); the CPU time is
 // counted from just before the fill to the moment the redrawn picture (not all black) has
 // settled with the program idle: the redraw's eight passes, its handling of the expose and its
-// presentation. The median of M redraws (default 15) after the
-// first picture, for the original with its sums in memory (DEMO_ACCUM=memory: eight read-backs),
-// the original with the GL's accumulation buffer where a window can have one (asked of the GL
-// as the programs ask it, through accumInitDisplayMode, in a window of this tool's own), and
-// the twin (its passes in the layers of a texture array: no read-back); the ratios twin /
-// original.
+// presentation. The median of M redraws (default 15) after the first picture, for the
+// original with its sums in memory (DEMO_ACCUM=memory: eight read-backs), the original with the
+// GL's accumulation buffer where a window can have one (asked of the GL as the programs ask it,
+// through accumInitDisplayMode, in a window of this tool's own), and the twin (its passes in the
+// layers of a texture array: no read-back), measured in three turns of a third of the redraws
+// each, a program started afresh each turn; the ratios twin / original.
 //
 // Any wait that runs out is said on standard error and the status is then 1.
 #include "accum_buffer.h"
@@ -42,6 +42,7 @@
 namespace {
 
 constexpr double kWaitSeconds = 30;   // the machine may be busy
+constexpr int kRedrawTurns = 3;       // the redraws measured in three turns
 bool failed = false;
 
 double median(std::vector<double> v)
@@ -79,16 +80,16 @@ double startMs(const demo::Program &p, bool twin)
     return ms;
 }
 
-// The median CPU time of one redraw, over `redraws`; -1 where one did not come.
-double redrawMs(const demo::Program &p, bool twin, const std::vector<std::string> &env, int redraws)
+// The CPU time of each of `redraws` redraws, added to `ms`; false where one did not come.
+bool redrawsMs(const demo::Program &p, bool twin, const std::vector<std::string> &env, int redraws,
+               std::vector<double> &ms)
 {
     const std::string name = twin ? p.twin : p.name;
     demo::App app(p.name, optionsOf(p, twin, env));
     if (!app.ready(kWaitSeconds)) {
         fail(name + ": no first picture");
-        return -1;
+        return false;
     }
-    std::vector<double> ms;
     for (int i = 0; i < redraws; i++) {
         double before = demo::threadsCpuMs(app.programPid());
         app.fill(demo::Rgb{0, 0, 0}, true);
@@ -97,11 +98,11 @@ double redrawMs(const demo::Program &p, bool twin, const std::vector<std::string
         double after = demo::threadsCpuMs(app.programPid());
         if (!img.problem.empty() || img.empty() || before < 0 || after < 0) {
             fail(name + ": redraw " + std::to_string(i + 1) + " not measured");
-            return -1;
+            return false;
         }
         ms.push_back(after - before);
     }
-    return median(ms);
+    return true;
 }
 
 // A figure with `decimals` places, or "-" where it was not measured.
@@ -179,9 +180,20 @@ int main(int argc, char **argv)
     printf("%-16s %10s %10s %10s %13s %13s\n", "program", "memory", "buffer", "twin", "twin/memory",
            "twin/buffer");
     for (const demo::Program *p : accumulating) {
-        double memory = redrawMs(*p, false, {"DEMO_ACCUM=memory"}, redraws);
-        double buffer = accumBits > 0 ? redrawMs(*p, false, {}, redraws) : -1;
-        double twin = redrawMs(*p, true, {}, redraws);
+        // In turns (memory, buffer, twin, memory, ...), so that a change in the machine's load
+        // falls on all three.
+        std::vector<double> samples[3];
+        bool lost = false;
+        for (int turn = 0, done = 0; turn < kRedrawTurns && done < redraws; turn++) {
+            int n = (redraws - done + kRedrawTurns - turn - 1) / (kRedrawTurns - turn);   // the rest, shared out
+            lost = !redrawsMs(*p, false, {"DEMO_ACCUM=memory"}, n, samples[0]) || lost;
+            lost = (accumBits > 0 && !redrawsMs(*p, false, {}, n, samples[1])) || lost;
+            lost = !redrawsMs(*p, true, {}, n, samples[2]) || lost;
+            done += n;
+        }
+        double memory = lost ? -1 : median(samples[0]);
+        double buffer = lost || accumBits == 0 ? -1 : median(samples[1]);
+        double twin = lost ? -1 : median(samples[2]);
         printf("%-16s %10s %10s %10s %13s %13s\n", p->name.c_str(), ms(memory).c_str(), ms(buffer).c_str(),
                ms(twin).c_str(), ratio(twin, memory).c_str(), ratio(twin, buffer).c_str());
         fflush(stdout);
