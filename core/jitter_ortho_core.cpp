@@ -1,8 +1,8 @@
 // jitter_ortho_core: jitter_ortho with OpenGL 3.3 core. Each redraw renders the lit still life
 // eight times, the scene itself translated by a sub-pixel offset each time in the program's
 // own modelview matrix, and returns the average of the passes: the core profile has no
-// accumulation buffer, so the sums are kept in a floating-point framebuffer object
-// (accum_core.h), the return a draw of it.
+// accumulation buffer, so each pass is drawn into a layer of its own of a texture array and the
+// return is one draw that adds the layers up in floats (accum_core.h).
 // Keys: Esc quits.  No mouse buttons.
 #include "twin.h"
 
@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     glutInitWindowPosition(100, 100);
     glutCreateWindow(argv[0]);
     init();
-    accumInit();
+    accumInit(JITTER_PASSES);
     glutReshapeFunc(reshape);
     glutDisplayFunc(display);
     glutKeyboardFunc(keyboard);

@@ -3,12 +3,15 @@
 // triangles (corners 0, 1, 3 and 1, 2, 3, as GL splits a quad), back faces culled. At start
 // the edges are smoothed the way the core profile offers: the cube is drawn, blended
 // additively with no depth test, into a multisampled framebuffer object (four samples a
-// pixel), whose samples are then averaged into the window; the far face drawn last adds its
-// colours onto the near ones as before. The other mode is plain and depth-tested.
+// pixel), whose samples are then averaged into the window by one more draw, a small shader
+// reading the samples of a multisample texture (where the shaders are GLSL ES 3.00, which has
+// no multisample sampler, as in the browser, by a blit); the far face drawn last adds its colours onto the near ones
+// as before. The other mode is plain and depth-tested.
 // Keys: t/T switches between the smoothed-and-blended and the depth-tested mode; Esc quits.
 // No mouse buttons.
 #include "twin.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 bool polySmooth = 1;
@@ -39,9 +42,36 @@ void main()
 }
 )";
 
+// Each pixel of the window the mean of the samples at the same place: a strip of two triangles
+// over the viewport made from the vertex number alone (the vertex array object holds no arrays).
+static const char *resolveVertex = R"(
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID % 2), float(gl_VertexID / 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+static const char *resolveFragment = R"(
+uniform sampler2DMS samples;
+out vec4 fragColour;
+
+void main()
+{
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < SAMPLES; i++)
+        sum += texelFetch(samples, ivec2(gl_FragCoord.xy), i);
+    fragColour = sum / float(SAMPLES);
+}
+)";
+
+static GLuint resolveProgram, resolveVao;
+static bool resolveByBlit;   // GLSL ES: the samples averaged by glBlitFramebuffer instead
+
 static GLuint program, cubeVao;
 static MatrixStack projection, modelview;
-// The multisampled framebuffer object of the smoothed mode, the window's size.
+// The multisampled framebuffer object of the smoothed mode and its colour (a multisample
+// texture; a renderbuffer in the browser), the window's size.
 static GLuint samplesFramebuffer, samplesColour;
 static GLint windowW, windowH;
 
@@ -53,7 +83,29 @@ static void init(void)
     glClearColor(0.0, 0.0, 0.0, 0.0);
     program = twinProgram(vertexShader, fragmentShader);
     glGenFramebuffers(1, &samplesFramebuffer);
-    glGenRenderbuffers(1, &samplesColour);
+    resolveByBlit = twinShadersES();
+    if (resolveByBlit) {
+        glGenRenderbuffers(1, &samplesColour);
+    } else {
+        char defines[32];
+        snprintf(defines, sizeof defines, "#define SAMPLES %d\n", SAMPLES);
+        resolveProgram = twinProgram(resolveVertex, resolveFragment, defines);
+        glGenVertexArrays(1, &resolveVao);
+        glGenTextures(1, &samplesColour);
+    }
+}
+
+// The multisample texture the shader reads, attached to the framebuffer object bound (OpenGL
+// ES 3.0 has no multisample textures: in the browser the samples are in a renderbuffer).
+static void multisampleTexture(GLuint texture, GLsizei w, GLsizei h)
+{
+#ifndef __EMSCRIPTEN__
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, SAMPLES, GL_RGBA8, w, h, GL_TRUE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, texture, 0);
+#else
+    (void)texture, (void)w, (void)h;
+#endif
 }
 
 // The cube between the bounds; vertex n has red = bit 0, green = bit 1, blue = bit 2 of n.
@@ -128,10 +180,20 @@ void display(void)
     modelview.pop();
 
     if (polySmooth) {   // each pixel the mean of its samples
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, samplesFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, windowW, windowH, 0, 0, windowW, windowH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (resolveByBlit) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, samplesFramebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, windowW, windowH, 0, 0, windowW, windowH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!resolveByBlit) {
+            glDisable(GL_BLEND);
+            glUseProgram(resolveProgram);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, samplesColour);
+            glBindVertexArray(resolveVao);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            glBindVertexArray(0);
+        }
     }
     glFlush();
 }
@@ -144,10 +206,14 @@ void reshape(int w, int h)
     modelview.loadIdentity();
     windowW = w > 0 ? w : 1;
     windowH = h > 0 ? h : 1;
-    glBindRenderbuffer(GL_RENDERBUFFER, samplesColour);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, SAMPLES, GL_RGBA8, windowW, windowH);
     glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samplesColour);
+    if (resolveByBlit) {
+        glBindRenderbuffer(GL_RENDERBUFFER, samplesColour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, SAMPLES, GL_RGBA8, windowW, windowH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samplesColour);
+    } else {
+        multisampleTexture(samplesColour, windowW, windowH);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

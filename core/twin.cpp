@@ -39,6 +39,8 @@ static const char *versionLines(void)
 #endif
 }
 
+bool twinShadersES(void) { return versionLines() == esLines; }
+
 static GLuint compile(GLenum kind, const char *defines, const char *source)
 {
     GLuint shader = glCreateShader(kind);

@@ -28,6 +28,9 @@ void twinInit(int *argc, char **argv, unsigned int displayMode);
 // empty) comes after the version line. A compile or link error is shown on standard error with
 // the shader's log, and ends the program.
 GLuint twinProgram(const char *vertexShader, const char *fragmentShader, const char *defines = "");
+// Whether the shaders are compiled as GLSL ES 3.00 (with Emscripten, or DEMO_GLSL=es), which
+// lacks some of what GLSL 3.30 has (a multisample sampler, for one).
+bool twinShadersES(void);
 
 // The widths the GL offers for smoothed lines, its granularity and range, as GL 1.1 reports
 // them (OpenGL ES has no smoothed lines: there, its range of plain line widths, granularity 0).

@@ -199,6 +199,24 @@ std::vector<int> numberedEntries(const std::string &dir)
     return numbers;
 }
 
+double threadsCpuMs(pid_t pid)
+{
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    double ns = 0;
+    bool any = false;
+    for (int tid : numberedEntries(dir)) {
+        FILE *f = fopen((dir + "/" + std::to_string(tid) + "/schedstat").c_str(), "r");
+        double t = 0;
+        if (f && fscanf(f, "%lf", &t) == 1) {
+            ns += t;
+            any = true;
+        }
+        if (f)
+            fclose(f);
+    }
+    return any ? ns / 1e6 : -1;
+}
+
 pid_t descendantRunning(pid_t ancestor, const std::string &executable)
 {
     char want[4096];

@@ -72,6 +72,11 @@ private:
 // descriptors (fd/).
 std::vector<int> numberedEntries(const std::string &dir);
 
+// The time on a CPU, in ms at nanosecond resolution, of all the threads the process `pid` has
+// now: the sum of the first fields of /proc/PID/task/TID/schedstat (a clock tick of
+// /proc/PID/stat is 10 ms). -1 where none can be read.
+double threadsCpuMs(pid_t pid);
+
 // The process below `ancestor` (a launcher such as apitrace, or a tool that starts the program
 // in a session of its own) that runs `executable`; -1 when there is none (a launcher that
 // becomes the program, as Wine does, runs itself).

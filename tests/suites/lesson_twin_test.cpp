@@ -1,7 +1,9 @@
 // The "In core-profile GL" section of the lesson of every program with a core-profile twin: it
 // gives the command that runs the twin, shows the original's first picture and the twin's side
 // by side (the gallery's files), and says how far the two pictures differ, as measured now from
-// both programs, pixel by pixel.
+// both programs, pixel by pixel. The jitter twins' sections also say how their accumulation
+// works and what it costs, from a trace of the twin and from the CPU time of its redraws.
+#include "apitrace.h"
 #include "checks.h"
 #include "gallery.h"
 #include "lessons.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -103,6 +106,97 @@ TEST_P(TwinLesson, SectionGivesTheMeasuredDifference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TwinLesson, ::testing::ValuesIn(demo::twinnedNames()),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// The jitter twins, whose sections say how their passes are added up.
+class JitterTwinLesson : public ::testing::TestWithParam<std::string> {};
+
+// The twin's calls from its start to Esc: the programs it links, its texture array (its layers
+// and their format), the layers each redraw attaches in turn before its one draw of the sum (a
+// strip of 4 vertices), and no copy or read-back of a picture, in the section's words.
+TEST_P(JitterTwinLesson, TheTraceGivesTheLayersAndTheOneDrawOfTheSum)
+{
+    const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
+    std::vector<demo::Call> calls = demo::traceRun(p.name, [](demo::App &) {}, demo::twinOptions(p));
+    ASSERT_FALSE(calls.empty()) << p.twin << " left no trace";
+    size_t links = demo::callsNamed(calls, "glLinkProgram").size();
+    std::vector<demo::Call> arrays = demo::callsNamed(calls, "glTexImage3D");
+    ASSERT_EQ(arrays.size(), 1u) << p.twin << " made " << arrays.size() << " texture arrays at start";
+    const int layers = (int)arrays[0].arg("depth");
+    bool eightBits = arrays[0].text.find("internalformat = GL_RGBA8,") != std::string::npos;
+    EXPECT_TRUE(eightBits) << arrays[0].text;
+    // Each redraw: the layers attached since the last sum, in order, then the sum.
+    std::vector<std::vector<int>> redraws(1);
+    int sums = 0, copies = 0;
+    for (const demo::Call &c : calls) {
+        if (c.name == "glFramebufferTextureLayer")
+            redraws.back().push_back((int)c.arg("layer"));
+        else if (c.name == "glDrawArrays" && c.arg("count") == 4) {
+            sums++;
+            redraws.emplace_back();
+        } else if (c.name == "glCopyTexSubImage2D" || c.name == "glBlitFramebuffer" || c.name == "glReadPixels")
+            copies++;
+    }
+    redraws.pop_back();   // after the last sum
+    ASSERT_GE(sums, 1) << p.twin << " drew no sum";
+    std::vector<int> inTurn(layers);
+    for (int i = 0; i < layers; i++)
+        inTurn[i] = i;
+    for (size_t r = 0; r < redraws.size(); r++)
+        EXPECT_EQ(redraws[r], inTurn) << "the layers redraw " << r + 1 << " attached";
+    const std::string section = p.name;
+    EXPECT_LESSON_SAYS(section, "the twin's start links " + std::to_string(links) + " GLSL programs, the lighting's and the sum's");
+    EXPECT_LESSON_SAYS(section, "makes one texture array of " + std::to_string(layers) + " layers");
+    if (eightBits) {
+        EXPECT_LESSON_SAYS(section, "8 bits a channel as the window has");
+    }
+    EXPECT_LESSON_SAYS(section, "each redraw attaches the " + std::to_string(layers) + " layers in turn and draws the sum in " +
+                                    std::to_string(sums / (int)redraws.size()) + " draw");
+    EXPECT_LESSON_SAYS(section, "with " + std::to_string(copies) + " calls of `glCopyTexSubImage2D`, `glBlitFramebuffer` or `glReadPixels`");
+}
+
+// The CPU time of one redraw, from an expose to its settled picture, of the original with its
+// sums in memory and of the twin, in turns of a few redraws each (so that a change in the
+// machine's load falls on both): the twin's median is the lower, as the section says.
+TEST_P(JitterTwinLesson, ARedrawOfTheTwinCostsLessCPUTimeThanTheSumsInMemory)
+{
+    const demo::Program &p = demo::program(GetParam());
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
+    if (demo::glCapabilities().renderer.rfind("llvmpipe", 0) != 0)
+        GTEST_SKIP() << "the sections' costs are llvmpipe's; this GL is " << demo::glCapabilities().renderer;
+    std::vector<double> memory, twin;
+    for (int turn = 0; turn < 3; turn++)
+        for (bool isTwin : {false, true}) {
+            demo::App app(p.name, isTwin ? demo::twinOptions(p) : demo::launch(p.name, demo::Options{.env = {"DEMO_ACCUM=memory"}}));
+            ASSERT_TRUE(app.ready(30)) << (isTwin ? p.twin : p.name) << ": no first picture";
+            for (int i = 0; i < 5; i++) {
+                double before = demo::threadsCpuMs(app.programPid());
+                app.fill(demo::Rgb{0, 0, 0}, true);
+                demo::Image img = app.waitPicture([](const demo::Image &i) { return !i.allBlack(); },
+                                                  "the picture redrawn after an expose", 30);
+                double after = demo::threadsCpuMs(app.programPid());
+                ASSERT_TRUE(img.problem.empty() && !img.empty() && before >= 0 && after >= 0)
+                    << (isTwin ? p.twin : p.name) << ": redraw " << i + 1 << " not measured " << img.problem;
+                (isTwin ? twin : memory).push_back(after - before);
+            }
+        }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
+    };
+    double m = median(memory), t = median(twin);
+    printf("measured: one redraw of %s with its sums in memory %.1f ms, of %s %.1f ms (median of %zu each)\n",
+           p.name.c_str(), m, p.twin.c_str(), t, twin.size());
+    EXPECT_LT(t, m) << "one redraw of the twin takes no less CPU time than one of the original with its sums in memory";
+    if (t < m) {
+        EXPECT_LESSON_SAYS(p.name, "So one redraw of the twin takes less CPU time on llvmpipe than one of the original with its sums in memory");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, JitterTwinLesson, ::testing::Values("jitter_persp", "jitter_ortho"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace

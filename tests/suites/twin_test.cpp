@@ -32,7 +32,7 @@ const std::map<std::string, Allowance> kAllowance = {
     {"shaded_triangle", {0, 0, "the same sums"}},
     // The same sphere lit by the same equation, each product and sum in the same order.
     {"material_mouse", {0, 0, "the same sums"}},
-    // The same passes, added in a float framebuffer object as the sums in memory add them;
+    // The same passes, each in a layer of its own, added in floats as the sums in memory add them;
     // jitter_persp's frustum built by the same single-precision sums.
     {"jitter_ortho", {0, 0, "the same sums"}},
     {"jitter_persp", {0, 0, "the same sums"}},
@@ -85,9 +85,8 @@ const Allowance *allowanceFor(const std::string &program)
     return &onThisGL[program];
 }
 
-// The program's pictures but those of the GL's own accumulation buffer: the twins accumulate
-// in a floating-point framebuffer object, as the sums in memory do, which the original is
-// compared with here.
+// The program's pictures but those of the GL's own accumulation buffer: the twins add up their
+// passes in floats, as the sums in memory do, which the original is compared with here.
 demo::Program withoutAccumBuffer(const demo::Program &p)
 {
     demo::Program q = p;

@@ -1,26 +1,29 @@
-// twin_bench [--runs N] [--redraws M]: the core-profile twins against their originals in CPU
+// twin_bench [--runs N] [--redraws M] [NAME...]: the core-profile twins (or those of the
+// programs NAME) against their originals in CPU
 // time, on the GL in use, each program launched as the tests launch it (App, on this tool's
-// private Xvfb). It prints two tables:
+// private Xvfb). CPU time is the sum, over the program's threads, of their time on a CPU (the
+// first field of /proc/PID/task/TID/schedstat, in ns): a clock tick of 10 ms would make ratios
+// like 0.75 or 1.33 out of nothing at 30-40 ms. It prints two tables:
 //
-// Start: for each program of programs.txt with a twin, the CPU time (user + system: utime and
-// stime of /proc/PID/stat, which count all the process's threads, in clock ticks of
-// 1/sysconf(_SC_CLK_TCK) s) that the program's process has used from its launch to the moment
-// App::ready sees its first picture shown: the window mapped, the program idle, the picture not
-// all black and settled. The median of N runs (default 5) of the original and of the twin, run
-// in turn, and the ratio twin / original. The originals run as they do by default (the two
-// that accumulate with the GL's accumulation buffer where a window can have one).
+// Start: for each program of programs.txt with a twin, the CPU time that the program's process
+// has used from its launch to the moment App::ready sees its first picture shown: the window
+// mapped, the program idle, the picture not all black and settled. The median of N runs
+// (default 15) of the original and of the twin, run in turn (original, twin, original, ...), so
+// that a change in the machine's load falls on both; and the ratio twin / original. The
+// originals run as they do by default (the two that accumulate with the GL's accumulation buffer
+// where a window can have one).
 //
 // Redraw: for each program with a twin whose drawing reads its picture back (jitter_persp and
 // jitter_ortho: eight passes a redraw), the CPU time of one redraw. Each redraw is asked for by
 // filling the window black through the X server with an expose (App::fill); the CPU time is
-// the sum, over the program's threads, of their time on a CPU (the first field of
-// /proc/PID/task/TID/schedstat, in ns) from just before the fill to the moment the redrawn
-// picture (not all black) has settled with the program idle: the redraw's eight passes, its
-// handling of the expose and its presentation. The median of M redraws (default 15) after the
-// first picture, for the original with its sums in memory (DEMO_ACCUM=memory: eight read-backs),
-// the original with the GL's accumulation buffer where a window can have one (asked of the GL
-// as the programs ask it, through accumInitDisplayMode, in a window of this tool's own), and
-// the twin (its float framebuffer object: no read-back); the ratios twin / original.
+// counted from just before the fill to the moment the redrawn picture (not all black) has
+// settled with the program idle: the redraw's eight passes, its handling of the expose and its
+// presentation. The median of M redraws (default 15) after the first picture, for the
+// original with its sums in memory (DEMO_ACCUM=memory: eight read-backs), the original with the
+// GL's accumulation buffer where a window can have one (asked of the GL as the programs ask it,
+// through accumInitDisplayMode, in a window of this tool's own), and the twin (its passes in the
+// layers of a texture array: no read-back), measured in three turns of a third of the redraws
+// each, a program started afresh each turn; the ratios twin / original.
 //
 // Any wait that runs out is said on standard error and the status is then 1.
 #include "accum_buffer.h"
@@ -32,9 +35,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -42,56 +42,13 @@
 namespace {
 
 constexpr double kWaitSeconds = 30;   // the machine may be busy
+constexpr int kRedrawTurns = 3;       // the redraws measured in three turns
 bool failed = false;
 
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-// utime + stime of /proc/PID/stat in ms; -1 where it cannot be read.
-double statCpuMs(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(f, line) || line.rfind(')') == std::string::npos)
-        return -1;
-    // The fields after the command's name, which ends at the last ')': the state is field 3,
-    // utime 14 and stime 15.
-    std::istringstream in(line.substr(line.rfind(')') + 1));
-    std::string field;
-    for (int i = 3; i < 14; i++)
-        in >> field;
-    long long utime = -1, stime = -1;
-    in >> utime >> stime;
-    if (!in)
-        return -1;
-    return (utime + stime) * 1000.0 / sysconf(_SC_CLK_TCK);
-}
-
-// The time on a CPU of all the process's threads, from their schedstat, in ms; -1 where none
-// can be read.
-double threadsCpuMs(pid_t pid)
-{
-    std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    DIR *d = opendir(dir.c_str());
-    if (!d)
-        return -1;
-    double ns = 0;
-    bool any = false;
-    while (dirent *e = readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        std::ifstream f(dir + "/" + e->d_name + "/schedstat");
-        double t = 0;
-        if (f >> t) {
-            ns += t;
-            any = true;
-        }
-    }
-    closedir(d);
-    return any ? ns / 1e6 : -1;
 }
 
 void fail(const std::string &what)
@@ -117,35 +74,35 @@ double startMs(const demo::Program &p, bool twin)
         fail((twin ? p.twin : p.name) + ": no first picture");
         return -1;
     }
-    double ms = statCpuMs(app.programPid());
+    double ms = demo::threadsCpuMs(app.programPid());
     if (ms < 0)
-        fail((twin ? p.twin : p.name) + ": cannot read /proc/PID/stat");
+        fail((twin ? p.twin : p.name) + ": cannot read /proc/PID/task/*/schedstat");
     return ms;
 }
 
-// The median CPU time of one redraw, over `redraws`; -1 where one did not come.
-double redrawMs(const demo::Program &p, bool twin, const std::vector<std::string> &env, int redraws)
+// The CPU time of each of `redraws` redraws, added to `ms`; false where one did not come.
+bool redrawsMs(const demo::Program &p, bool twin, const std::vector<std::string> &env, int redraws,
+               std::vector<double> &ms)
 {
     const std::string name = twin ? p.twin : p.name;
     demo::App app(p.name, optionsOf(p, twin, env));
     if (!app.ready(kWaitSeconds)) {
         fail(name + ": no first picture");
-        return -1;
+        return false;
     }
-    std::vector<double> ms;
     for (int i = 0; i < redraws; i++) {
-        double before = threadsCpuMs(app.programPid());
+        double before = demo::threadsCpuMs(app.programPid());
         app.fill(demo::Rgb{0, 0, 0}, true);
         demo::Image img = app.waitPicture([](const demo::Image &i) { return !i.allBlack(); },
                                           "the picture redrawn after an expose", kWaitSeconds);
-        double after = threadsCpuMs(app.programPid());
+        double after = demo::threadsCpuMs(app.programPid());
         if (!img.problem.empty() || img.empty() || before < 0 || after < 0) {
             fail(name + ": redraw " + std::to_string(i + 1) + " not measured");
-            return -1;
+            return false;
         }
         ms.push_back(after - before);
     }
-    return median(ms);
+    return true;
 }
 
 // A figure with `decimals` places, or "-" where it was not measured.
@@ -166,17 +123,21 @@ std::string ratio(double a, double b) { return a < 0 || b <= 0 ? "-" : figure(a 
 
 int main(int argc, char **argv)
 {
-    int runs = 5, redraws = 15;
+    int runs = 15, redraws = 15;
+    std::vector<std::string> only, twinned = demo::twinnedNames();
     for (int i = 1; i < argc; i++) {
         if (i + 1 < argc && strcmp(argv[i], "--runs") == 0)
             runs = atoi(argv[++i]);
         else if (i + 1 < argc && strcmp(argv[i], "--redraws") == 0)
             redraws = atoi(argv[++i]);
+        else if (std::count(twinned.begin(), twinned.end(), argv[i]))
+            only.push_back(argv[i]);
         else
             runs = 0;
     }
     if (runs < 1 || redraws < 1) {
-        fprintf(stderr, "usage: twin_bench [--runs N] [--redraws M]   (N, M at least 1)\n");
+        fprintf(stderr, "usage: twin_bench [--runs N] [--redraws M] [NAME...]   (N, M at least 1; "
+                        "each NAME a program with a twin)\n");
         return 2;
     }
     demo::setTimeoutReporter([](const std::string &m) { fail(m); });
@@ -195,11 +156,11 @@ int main(int argc, char **argv)
     printf("on %s (%s)\n\n", renderer ? renderer : "?", version ? version : "?");
     glutDestroyWindow(window);
 
-    printf("CPU time (user + system) from launch to the first picture shown, median of %d, in ms\n", runs);
+    printf("CPU time from launch to the first picture shown, median of %d, in ms\n", runs);
     printf("%-16s %10s %10s %14s\n", "program", "original", "twin", "twin/original");
     std::vector<const demo::Program *> accumulating;
     for (const demo::Program &p : demo::programs()) {
-        if (p.twin.empty())
+        if (p.twin.empty() || (!only.empty() && std::find(only.begin(), only.end(), p.name) == only.end()))
             continue;
         if (p.readsBack)
             accumulating.push_back(&p);
@@ -219,9 +180,20 @@ int main(int argc, char **argv)
     printf("%-16s %10s %10s %10s %13s %13s\n", "program", "memory", "buffer", "twin", "twin/memory",
            "twin/buffer");
     for (const demo::Program *p : accumulating) {
-        double memory = redrawMs(*p, false, {"DEMO_ACCUM=memory"}, redraws);
-        double buffer = accumBits > 0 ? redrawMs(*p, false, {}, redraws) : -1;
-        double twin = redrawMs(*p, true, {}, redraws);
+        // In turns (memory, buffer, twin, memory, ...), so that a change in the machine's load
+        // falls on all three.
+        std::vector<double> samples[3];
+        bool lost = false;
+        for (int turn = 0, done = 0; turn < kRedrawTurns && done < redraws; turn++) {
+            int n = (redraws - done + kRedrawTurns - turn - 1) / (kRedrawTurns - turn);   // the rest, shared out
+            lost = !redrawsMs(*p, false, {"DEMO_ACCUM=memory"}, n, samples[0]) || lost;
+            lost = (accumBits > 0 && !redrawsMs(*p, false, {}, n, samples[1])) || lost;
+            lost = !redrawsMs(*p, true, {}, n, samples[2]) || lost;
+            done += n;
+        }
+        double memory = lost ? -1 : median(samples[0]);
+        double buffer = lost || accumBits == 0 ? -1 : median(samples[1]);
+        double twin = lost ? -1 : median(samples[2]);
         printf("%-16s %10s %10s %10s %13s %13s\n", p->name.c_str(), ms(memory).c_str(), ms(buffer).c_str(),
                ms(twin).c_str(), ratio(twin, memory).c_str(), ratio(twin, buffer).c_str());
         fflush(stdout);

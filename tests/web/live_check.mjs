@@ -6,8 +6,8 @@
 // - two twins on one page (a twin and its variant, as a chapter shows them): keys go to the one
 //   whose canvas has the focus alone; Start again runs the ended one afresh, which takes the
 //   keys again, and the other runs on; an ended instance is let go (collected) at a restart;
-// - where the picture would be, the page says why there is none: without WebGL 2, without an
-//   extension a twin needs (the jitter twins' float blending), without the twin's script; never
+// - where the picture would be, the page says why there is none: without WebGL 2 (which is
+//   all a twin needs: no extension), without the twin's script; never
 //   "loading" for ever.
 // No console or uncaught error may come along the way. Status 77 (skipped) only where chromium
 // is missing.
@@ -113,9 +113,6 @@ try {
     ['shaded_triangle', 'no WebGL 2',
       () => { const get = HTMLCanvasElement.prototype.getContext; HTMLCanvasElement.prototype.getContext = function (t, a) { return t === 'webgl2' ? null : get.call(this, t, a); }; },
       /no WebGL 2/],
-    ['jitter_ortho', 'no EXT_float_blend',
-      () => { const get = WebGL2RenderingContext.prototype.getSupportedExtensions; WebGL2RenderingContext.prototype.getSupportedExtensions = function () { return get.call(this).filter((e) => e !== 'EXT_float_blend'); }; },
-      /lacks EXT_float_blend/],
     ['smooth_cube', 'its script missing',
       () => { const append = Node.prototype.appendChild; Node.prototype.appendChild = function (n) { if (n.tagName === 'SCRIPT' && /_core\.js$/.test(n.src)) n.src = n.src.replace(/_core\.js$/, '_gone.js'); return append.call(this, n); }; },
       /is not here: \.\/demos web build makes it/],

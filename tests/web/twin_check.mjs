@@ -3,7 +3,9 @@
 // twin (BIN_DIR/NAME_core, run by BIN_DIR/demo_shot on a private X server): driven through the
 // original's gallery pictures (programs.txt's picture lines) in both, each picture must agree
 // within the twin's allowance below and the printed reports byte for byte; then Esc must end it
-// with status 0 and the page say so. No console error, uncaught error or request beyond the
+// with status 0 and the page say so. The page's WebGL offers no float framebuffer
+// (EXT_color_buffer_float, EXT_float_blend and their WebGL 1 forms hidden), which no twin needs:
+// the jitter twins add their passes up from 8-bit layers. No console error, uncaught error or request beyond the
 // page's folder may come along the way. A failure says where, expected and observed, and saves
 // both pictures under DEMO_ARTIFACTS (or test-pictures/) as Web.NAME-STATE-browser.png and
 // -native.png. Status 77 (skipped) only where chromium is missing.
@@ -289,6 +291,9 @@ function compare(state, got, want) {
   }
 }
 
+// The extensions that would let WebGL draw into, and blend in, a float framebuffer, hidden from the page.
+const kNoFloatFramebuffer = ['EXT_color_buffer_float', 'EXT_float_blend', 'EXT_color_buffer_half_float', 'WEBGL_color_buffer_float'];
+
 const server = await pageServer(pageDir);
 const browser = await launch();
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), `web-${name}-`));
@@ -303,6 +308,13 @@ try {
   }
 
   const page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
+  await page.addInitScript((hidden) => {
+    for (const gl of [WebGLRenderingContext, WebGL2RenderingContext]) {
+      const get = gl.prototype.getExtension, list = gl.prototype.getSupportedExtensions;
+      gl.prototype.getExtension = function (name) { return hidden.includes(name) ? null : get.call(this, name); };
+      gl.prototype.getSupportedExtensions = function () { return (list.call(this) || []).filter((e) => !hidden.includes(e)); };
+    }
+  }, kNoFloatFramebuffer);
   const problems = watch(page, server);
   if (chapter) {
     await page.goto(`${server.page}${name}.html`);

@@ -65,7 +65,7 @@ function catalog(dir) {
   for (const p of programs().filter((q) => q.twin)) {
     twins[p.name] = {
       twin: p.twin, title: p.title || p.name, window: [p.width, p.height], shows: p.shows, keys: p.keys,
-      prints: p.prints || null, extensions: p.extensions, script: scriptOf(p.twin, null),
+      prints: p.prints || null, script: scriptOf(p.twin, null),
       factory: factoryOf(p.twin, null), chapter: chapter(dir, p.name), variants: variants[p.name] || {},
     };
   }

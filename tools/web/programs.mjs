@@ -7,15 +7,11 @@ import { fileURLToPath } from 'node:url';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
-// What a twin of an accum/ program draws into and blends in: the sums in a float texture
-// (core/accum_core.h), which WebGL 2 gives only with these extensions.
-const accumExtensions = ['EXT_color_buffer_float', 'EXT_float_blend'];
-
 // programs.txt's blocks: name, folder, title, window size, shows, keys, prints, twin, reads
 // (its drawing reads its own picture back: the accumulation sums), the
 // pictures ({state, actions}, the pictures of the GL's own accumulation buffer left out: the
-// twins keep their sums in a float framebuffer), the experiments' try lines ({exp, actions,
-// glErrors}) and the WebGL extensions its twin needs.
+// twins add up their passes as the sums in memory do) and the experiments' try lines ({exp,
+// actions, glErrors}).
 export function programs(dir = root) {
   const out = [];
   let p = null;
@@ -32,7 +28,6 @@ export function programs(dir = root) {
     else if ((m = /^try (\S+)( gl-errors)?(?: (.*?))?\s*\| (.*)$/.exec(line)))
       p.tries.push({ exp: m[1], glErrors: !!m[2], actions: m[3] || '', caption: m[4] });
   }
-  for (const q of out) q.extensions = q.twin && q.folder === 'accum' ? accumExtensions : [];
   return out;
 }
 

@@ -32,7 +32,7 @@
 // gives it), or to the only one there is; each canvas takes its own pointer.
 // Twins.catalog: programs.txt and the experiments, as tools/web/pages.mjs wrote them in here:
 //   Twins.catalog.programs[NAME] = { twin, title, window: [w, h], shows, keys, prints,
-//     extensions, script, factory, chapter (NAME.html, or the lesson's Markdown where the book
+//     script, factory, chapter (NAME.html, or the lesson's Markdown where the book
 //     has no page), variants: { EXP: { summary, live: 'NAME~EXP', script, factory } or
 //     { summary, live: null, reason } } }
 // Twins.mounted: the handles on the page.
@@ -71,27 +71,21 @@
     return { program, info, variant, script: v.script, factory: v.factory };
   }
 
-  // Why this browser cannot run a twin that needs these extensions, or null.
-  const probed = {};
-  function unsupported(extensions) {
-    const key = extensions.join(' ');
-    if (key in probed) return probed[key];
+  // Why this browser cannot run the twins (no WebGL 2), or null. No twin needs an extension:
+  // the jitter twins add up 8-bit layers, with no float framebuffer.
+  let probed;
+  function unsupported() {
+    if (probed !== undefined) return probed;
     const gl = document.createElement('canvas').getContext('webgl2');
     let why = null;
     if (!gl) {
       why = 'This browser gives this page no WebGL 2, which the twin draws with: no picture. ' +
         'A browser with WebGL 2 turned on (and hardware acceleration, or its software renderer) shows it.';
     } else {
-      const offered = gl.getSupportedExtensions() || [];
-      const missing = extensions.filter((e) => !offered.includes(e));
-      if (missing.length) {
-        why = `This browser's WebGL 2 lacks ${missing.join(' and ')}, which the twin needs to ` +
-          'keep its sums in a floating-point framebuffer: no picture.';
-      }
       const lose = gl.getExtension('WEBGL_lose_context');
       if (lose) lose.loseContext();
     }
-    return (probed[key] = why);
+    return (probed = why);
   }
 
   // The listeners a module puts on the window and the document as it starts (GLUT's keys and
@@ -215,7 +209,7 @@
       mounted.push(handle);
       return handle;
     }
-    const why = unsupported(target.info.extensions);
+    const why = unsupported();
     if (why) {
       cannot(why, 'unsupported');
       mounted.push(handle);
