@@ -377,7 +377,7 @@ TEST(SmoothLinesLesson, QuotesTheReportAndTheEdgeColours)
                      &granularity, &lowest, &widest), 3)
         << report;
     if (renderer.rfind("llvmpipe", 0) == 0) {
-        EXPECT_LESSON_SAYS("smooth_lines", "So any width from " + demo::fixed(lowest, 1) + " to " + demo::fixed(widest, 1) +
+        EXPECT_LESSON_SAYS("smooth_lines", "So any smoothed width from " + demo::fixed(lowest, 1) + " to " + demo::fixed(widest, 1) +
                                                " can be drawn, in steps of " + demo::fixed(granularity, 1));
         EXPECT_LESSON_SAYS("smooth_lines", "smooths lines as shown here and offers widths up to " + demo::fixed(widest, 1));
     }
@@ -600,7 +600,7 @@ TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceAndTheOutlineStays)
 
     // The far x1 face at start, and the other far faces without culling, reach different
     // pixels: no pixel gains two.
-    int atStart = 0, withoutCulling = 0, both = 0, white = 0, whiteNoCulling = 0;
+    int atStart = 0, withoutCulling = 0, both = 0, white = 0, whiteNoCulling = 0, whiteInBoth = 0;
     for (size_t i = 0; i < start.pixels.size(); i++) {
         bool a = start.pixels[i] != tested.pixels[i], b = noCulling.pixels[i] != start.pixels[i];
         atStart += a;
@@ -608,15 +608,18 @@ TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceAndTheOutlineStays)
         both += a && b;
         white += start.pixels[i] == Rgb{255, 255, 255};
         whiteNoCulling += noCulling.pixels[i] == Rgb{255, 255, 255};
+        whiteInBoth += start.pixels[i] == Rgb{255, 255, 255} && noCulling.pixels[i] == Rgb{255, 255, 255};
     }
     EXPECT_EQ(atStart, 1548);
     EXPECT_EQ(withoutCulling, 2125);
     EXPECT_EQ(both, 0);
     EXPECT_EQ(white, 370);
     EXPECT_EQ(whiteNoCulling, white) << "no more white without culling";
+    EXPECT_EQ(whiteInBoth, white) << "and the same pixels white";
+    EXPECT_LESSON_SAYS("smooth_cube", "the same " + std::to_string(whiteInBoth) + " pixels are white at start and without culling.");
     EXPECT_LESSON_SAYS("smooth_cube", std::to_string(atStart) + " of the cube's pixels");
     EXPECT_LESSON_SAYS("smooth_cube", std::to_string(withoutCulling) + " change colour");
-    EXPECT_LESSON_SAYS("smooth_cube", std::to_string(white) + " white pixels");
+
 
     // Where polygon smoothing works, edge pixels would be partly covered and fainter than the
     // face; on llvmpipe the outline is the same pixels in both modes.
@@ -1234,9 +1237,8 @@ TEST(SmoothCubeLesson, TheFarFacesCoverWhatTheOddOneLeavesAndThePerspectiveNumbe
                                           " change colour; in the other " + std::to_string(covered - changed));
     EXPECT_LESSON_SAYS("smooth_cube", "in the other " + std::to_string(covered - changed) +
                                           " what the far face adds rounds to nothing or meets channels already at " +
-                                          std::to_string(level) + ". The cube does not wash out to white; there are " +
-                                          std::to_string(white) + " white pixels at start and still " +
-                                          std::to_string(whiteNoCulling) + " without culling");
+                                          std::to_string(level) + ". The cube does not wash out to white:");
+    EXPECT_EQ(whiteNoCulling, white);
 
     // The cube as drawCube hands it to GL: its corners' colours and the quads of the index list.
     ASSERT_TRUE(cubeCorners && cubeColours && cubeIndices);

@@ -1669,6 +1669,15 @@ TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
     std::vector<unsigned char> memory = readFront();
     unsetenv("DEMO_ACCUM");
     EXPECT_LE(differing(memory, p.sums.back()), 250 * 250 / 100) << "the sums in memory are the last running sum";
+    // The passes animation's last frame against the picture the program returns: a level off
+    // it, in the pixels where the float sums round the other way.
+    int levelsOff = 0;
+    for (size_t i = 0; i < memory.size(); i++)
+        levelsOff = std::max(levelsOff, std::abs((int)memory[i] - (int)p.sums.back()[i]));
+    EXPECT_EQ(levelsOff, 1);
+    if (std::string(c.program) == "jitter_persp")
+        EXPECT_LESSON_SAYS(c.program, fixed(last, 0) + " after all eight, a level off the returned picture in " +
+                                          std::to_string(differing(memory, p.sums.back())) + " pixels.");
     GLint bits = 0;
     glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
     std::string version = (const char *)glGetString(GL_VERSION);
