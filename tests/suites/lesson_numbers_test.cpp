@@ -10,9 +10,12 @@
 // Every rule a lesson states of GL is tied the same way. A rule sentence is a sentence of a
 // page's prose (its paragraphs and list items; not its headings, tables, code, quoted
 // sources, comments or tags) that names GL: a GL or GLU call (`glColor3fv`, `gluPerspective`),
-// a GL_ constant, or the words GL, OpenGL, Mesa or llvmpipe. Each of those names must lie in a
-// phrase that a test found in the page after showing what it says (EXPECT_LESSON_SAYS in a
-// lesson suite: a program, a variant or a probe in the test process), or after a mark
+// a GL_ constant, or the words GL, OpenGL, Mesa or llvmpipe, that is a statement (not an
+// instruction, which starts with a verb such as Add, Change or Run, nor a question), outside the
+// sections "Before you start" and "Recap", which name what the rest of the page teaches. Each
+// of those names must lie in a phrase that a test found in the page after showing what it says
+// (EXPECT_LESSON_SAYS in a lesson suite: a program, a variant or a probe in the test process;
+// tests/suites/lesson_rules_test.cpp holds the probes), or after a mark
 // "<!-- general: WHY -->" in the same sentence whose WHY names the release or the system it is
 // about (Mesa 25, Debian 13, Windows, another GL): what no GL here can show. A rule stated
 // without naming GL is not found.
@@ -136,14 +139,16 @@ std::vector<std::string> untiedRules(const std::string &where, const std::string
             if (prose[k] != '\n')
                 prose[k] = ' ';
     };
-    bool fenced = false;
+    bool fenced = false, restated = false;
     for (size_t start = 0; start < page.size();) {
         size_t end = std::min(page.find('\n', start), page.size());
         std::string line = page.substr(start, end - start);
         size_t first = line.find_first_not_of(' ');
         std::string body = first == std::string::npos ? "" : line.substr(first);
         bool fence = body.rfind("```", 0) == 0;
-        if (fence || fenced || body.rfind("#", 0) == 0 || body.rfind("|", 0) == 0)
+        if (!fenced && line.rfind("## ", 0) == 0)
+            restated = line == "## Before you start" || line == "## Recap";
+        if (fence || fenced || restated || body.rfind("#", 0) == 0 || body.rfind("|", 0) == 0)
             blank(start, end);
         if (fence)
             fenced = !fenced;
@@ -214,7 +219,9 @@ std::vector<std::string> untiedRules(const std::string &where, const std::string
             for (size_t k = begin + it->position(); k < begin + it->position() + it->length(); k++)
                 tied = tied && (covered[k] || marked[k]);
         }
-        if (!rule || tied)
+        // An instruction or a question states no rule.
+        static const std::regex notAStatement(R"(^[\s*-]*(Add|Remove|Change|Take|Replace|Run|Put|Swap|Give|Predict|Set|Delete|Move|Make|Compare|Count|Press|Try)\b|\?\s*$)");
+        if (!rule || tied || std::regex_search(s, notAStatement))
             continue;
         std::string why;
         for (const auto &[mark, what] : badMarks)
@@ -289,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, LessonNumbers, ::testing::ValuesIn(pages()),
 // for these it requires only that the page still has untied rules (so that the list cannot
 // outlive them) and prints them; every other page must have none.
 const std::vector<std::string> kRulesNotYetTied = {
-    "blend_order", "board_pick", "glossary", "jitter_ortho", "jitter_persp", "list_row", "masked_blend",
+    "blend_order", "board_pick", "glossary", "jitter_ortho", "jitter_persp", "masked_blend",
     "material_mouse", "orbit_light", "overlap_pick", "shaded_triangle", "smooth_cube", "smooth_lines",
 };
 
@@ -396,13 +403,22 @@ TEST(LessonRuleCheck, NamesEveryRuleThatNothingTies)
                              "glColor3f(1, 0, 0); // GL\n"
                              "```\n"
                              "[a link](../glFoo.md) and `GL_COMPILE` only records; nothing\n"
-                             "else. OpenGL 3.3 core has no lists.\n";
+                             "else. OpenGL 3.3 core has no lists. Change `glColor3f` to\n"
+                             "blue. Does GL draw it?\n"
+                             "\n"
+                             "## Recap\n"
+                             "\n"
+                             "GL lists record calls.\n"
+                             "\n"
+                             "## Next\n"
+                             "\n"
+                             "GL is read again here.\n";
     std::vector<std::string> untied =
         untiedRules("p.md", page, {"A list records `glColor3fv` with its value.", "`GL_COMPILE` only records;"});
     std::vector<std::string> expected = {
         "p.md:3: 'GL draws it red.'",
         "p.md:7: 'GL uses the normal as given.' (marked general: ' a GL fact ', which names no release or system)",
-        "p.md:14: 'OpenGL 3.3 core has no lists.'"};
+        "p.md:14: 'OpenGL 3.3 core has no lists.'", "p.md:23: 'GL is read again here.'"};
     EXPECT_EQ(untied, expected);
 }
 

@@ -11,6 +11,8 @@
 #include <GL/glu.h>
 #include <GL/glut.h>
 #include <cmath>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,33 @@ std::string notTheMeasuredGL()
             GTEST_SKIP() << why_;                                  \
     } while (0)
 
+// ---- every lesson with a twin
+
+// The words of shader-based GL stay in the core-profile sections: outside them (and the recap
+// table's column on the twin) no page uses them.
+TEST(TwinSectionRules, TheWordsOfShaderBasedGLStayInTheirSection)
+{
+    static const std::regex words(R"(shader|buffer object|vertex array object|uniform|GLSL)", std::regex::icase);
+    for (const std::string &name : demo::programNames()) {
+        const std::string page = demo::readFile(demo::sourceDir() + "/docs/lessons/" + name + ".md");
+        std::istringstream lines(page);
+        bool inSection = false;
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) {
+            number++;
+            if (line.rfind("## ", 0) == 0)
+                inSection = line == "## In core-profile GL";
+            if (inSection)
+                continue;
+            if (line.rfind("|", 0) == 0 && line.size() > 1)   // a table row without its last column
+                line = line.substr(0, line.rfind('|', line.size() - 2));
+            EXPECT_FALSE(std::regex_search(line, words)) << "docs/lessons/" << name << ".md:" << number << ": " << line;
+        }
+        EXPECT_LESSON_SAYS(name, "*For readers who know shader-based GL: the words of this section (shaders, buffer objects and "
+                                 "the like) are not used elsewhere in the lessons, but in the recap's column on the twin.*");
+    }
+}
+
 // ---- shaded_triangle
 
 // GLUT's loop, not the program's: a program that has drawn sleeps in GLUT's wait for events,
@@ -150,8 +179,106 @@ TEST(ListRowRules, AListCopiesAValueWhenItsCallIsCompiled)
     glGetFloatv(GL_CURRENT_COLOR, current);
     EXPECT_EQ(current[0], 1.0f) << "the list's colour stays current after it";
     glDeleteLists(list, 1);
-    EXPECT_LESSON_SAYS("list_row", "`glColor3fv(c)` in a list copies what `c` holds when that call is compiled into the list");
+    EXPECT_LESSON_SAYS("list_row", "A display list captures values, not variables: `glColor3fv(c)` in a list copies what `c` holds "
+                                   "when that call is compiled into the list, not what it held at `glNewList` nor what it holds "
+                                   "when the list is played.");
     EXPECT_LESSON_SAYS("list_row", "`GL_COMPILE` only records: nothing is drawn and the matrix does not move during `init`.");
+}
+
+// The list of list_row (a colour, a triangle, a move of 1.5), played under a matrix M, a scale
+// by 2 along x: the playback multiplies M on the right, M * T(1.5), so the corner (0, 0) of the
+// next call lands at x = 3 (first moved, then scaled), not at 1.5 (scaled, then moved). Each
+// playback sets the colour and moves on from wherever the matrix is.
+GLuint listRowList()
+{
+    GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glColor3f(1.0, 0.0, 0.0);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(0.0, 0.0);
+    glVertex2f(1.0, 0.0);
+    glVertex2f(0.0, 1.0);
+    glEnd();
+    glTranslatef(1.5, 0.0, 0.0);
+    glEndList();
+    return list;
+}
+
+TEST(ListRowRules, APlaybackMultipliesWhateverMatrixIsCurrent)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    freshState();
+    GLuint list = listRowList();
+    glScalef(2, 1, 1);
+    GLfloat m[16];
+    for (int k = 1; k <= 2; k++) {
+        glColor3f(0, 1, 0);
+        glCallList(list);
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        EXPECT_EQ(m[0], 2.0f) << "M stays on the left";
+        EXPECT_EQ(m[12], 3.0f * (float)k) << "after " << k << " playbacks: M * T(1.5 k), the origin at x = 3 k";
+        GLfloat colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_EQ(colour[0], 1.0f) << "each playback sets the colour";
+    }
+    glDeleteLists(list, 1);
+    EXPECT_LESSON_SAYS("list_row", "A display list is a recording of GL commands, played back by `glCallList`.");
+    EXPECT_LESSON_SAYS("list_row", "Each `glCallList` multiplies whatever matrix is current:");
+    EXPECT_LESSON_SAYS("list_row", "Here T(d) is a move of d units along x (the `glTranslatef` in the list), and the product "
+                                   "M * T(d) means: first move by d, then apply M.");
+}
+
+// What a list changes stays changed after glCallList: colour, matrix, enables; a push before
+// and a pop after give them back, glPushMatrix the matrix and glPushAttrib the rest.
+// GL_COMPILE_AND_EXECUTE runs the commands as it records them, GL_COMPILE does not.
+TEST(ListRowRules, AListsChangesStayUnlessPushedAndPopped)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    freshState();
+    GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glColor3f(1, 0, 0);
+    glTranslatef(1.5, 0, 0);
+    glEnable(GL_BLEND);
+    glEndList();
+    auto state = [] {
+        GLfloat m[16], c[4];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        glGetFloatv(GL_CURRENT_COLOR, c);
+        return std::vector<float>{m[12], c[0], c[1], (float)glIsEnabled(GL_BLEND)};
+    };
+    glColor3f(0, 1, 0);
+    const std::vector<float> before = state();
+    glCallList(list);
+    EXPECT_EQ(state(), (std::vector<float>{1.5f, 1, 0, 1})) << "moved, red, blending on";
+    freshState();
+    glColor3f(0, 1, 0);
+    glPushMatrix();
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
+    glCallList(list);
+    glPopAttrib();
+    glPopMatrix();
+    EXPECT_EQ(state(), before) << "pushed and popped: the matrix, the colour and the enable back";
+    glDisable(GL_BLEND);
+    glDeleteLists(list, 1);
+
+    freshState();
+    GLuint run = glGenLists(1);
+    glNewList(run, GL_COMPILE_AND_EXECUTE);
+    glColor3f(1, 0, 0);
+    glRectf(-0.5f, -0.5f, 0.5f, 0.5f);
+    glEndList();
+    EXPECT_EQ(pixel(250, 250), (Rgb{255, 0, 0})) << "GL_COMPILE_AND_EXECUTE drew as it recorded";
+    freshState();
+    glCallList(run);
+    EXPECT_EQ(pixel(250, 250), (Rgb{255, 0, 0})) << "and recorded too";
+    glDeleteLists(run, 1);
+    EXPECT_LESSON_SAYS("list_row", "Whatever state a list changes stays changed after `glCallList`: colour, matrix, enables.");
+    EXPECT_LESSON_SAYS("list_row", "When that is not wanted, wrap the call in `glPushMatrix`/`glPopMatrix` (or "
+                                   "`glPushAttrib`/`glPopAttrib`): `glPushMatrix` saves a copy of the current matrix and "
+                                   "`glPopMatrix` brings it back; `glPushAttrib` and `glPopAttrib` do the same for other state.");
+    EXPECT_LESSON_SAYS("list_row", "`GL_COMPILE` does not run the commands; `GL_COMPILE_AND_EXECUTE` would also run them once, "
+                                   "there and then.");
 }
 
 // ---- material_mouse

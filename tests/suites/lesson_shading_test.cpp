@@ -1020,7 +1020,8 @@ TEST(ListRowLesson, WithTheColourOutsideTheGreenRowStillMovesOn)
         x++;
     EXPECT_EQ(x, 375);
     EXPECT_EQ(exposed.count([](Rgb p) { return p.r > demo::kTolerance; }), 0) << "no red";
-    EXPECT_LESSON_SAYS("list_row", "after one expose the green row starts at pixel " + std::to_string(x) + " too");
+    EXPECT_LESSON_SAYS("list_row", "The row still moves on with each expose, since the `glTranslatef` is still in the list: "
+                                   "after one expose the green row starts at pixel " + std::to_string(x) + " too");
 }
 
 // What the program hands GL, read from a trace of a run: the window and its fitted view, the
