@@ -68,7 +68,7 @@ const std::vector<Heading> kFormat = {
     {"## Before you start", false}, {"## The idea", false},       {"## The maths", true},
     {"## The key calls", false},    {"## Pictures", false},       {"## Experiments", false},
     {"## Pitfalls", false},         {"### In GL itself", false},  {"### In one driver", false},
-    {"## In core-profile GL", false}, {"## Questions", false},  {"## Exercises", true},
+    {"## In core-profile GL", false}, {"## Questions", false},  {"## Exercises", false},
     {"## Recap", false}};
 
 // The lessons in the order of the README's path ("## Start here"), from its numbered links.
@@ -358,7 +358,7 @@ std::vector<std::string> lessonProblems(const std::string &name, const std::vect
             questions = i;
     if (questions) {
         int answers = 0;
-        for (size_t i = questions; i < page.size(); i++) {
+        for (size_t i = questions; i < page.size() && (i == questions || page[i].rfind("## ", 0) != 0); i++) {
             if (page[i].find("<details>") == std::string::npos)
                 continue;
             answers++;
@@ -367,6 +367,34 @@ std::vector<std::string> lessonProblems(const std::string &name, const std::vect
         }
         if (answers < 2)
             problem(questions, "the questions need at least two answers, each folded away in <details>");
+    }
+
+    // Exercises: each the learner writes code for, its model answer folded away in <details>
+    // and kept as an experiment of this program, which the answer's `./demos try` runs.
+    size_t exercises = 0, end = page.size();
+    for (size_t i = 0; i < page.size(); i++) {
+        if (page[i] == "## Exercises")
+            exercises = i;
+        else if (exercises && i > exercises && page[i].rfind("## ", 0) == 0 && end == page.size())
+            end = i;
+    }
+    if (exercises) {
+        int answers = 0;
+        bool open = false, tried = false;
+        for (size_t i = exercises; i < end; i++) {
+            if (page[i].find("<details>") != std::string::npos)
+                open = true, tried = false;
+            if (open && page[i].find("`./demos try " + name + " ") != std::string::npos)
+                tried = true;
+            if (open && page[i].find("</details>") != std::string::npos) {
+                open = false;
+                answers++;
+                if (!tried)
+                    problem(i, "an exercise's answer gives no `./demos try " + name + " EXP` that runs it");
+            }
+        }
+        if (answers == 0)
+            problem(exercises, "the exercises need a model answer, folded away in <details>");
     }
 
     // A word of the glossary is linked to its entry where the page first uses it (the title and
@@ -724,10 +752,12 @@ TEST(LessonChecker, FindsWhatIsWrongWithAPageAndNamesItsLine)
         "## Questions",                                                                   // 20
         "1. How many?", "<details><summary>Answer</summary>Three.</details>",             // 21-22
         "2. Which?", "<details><summary>Answer</summary>Yellow.</details>",               // 23-24
-        "## Recap",                                                                       // 25
-        "| call | what it does here | what the twin does instead |", "|---|---|---|",      // 26-27
-        "| `glLoadName(1)` | yellow's name | `selectLoadName(*select, (GLuint)(r + 1))` |",  // 28
-        "Previous: [jitter_ortho](jitter_ortho.md). Next: [board_pick](board_pick.md)."}; // 29
+        "## Exercises", "1. Change the order.", "<details><summary>A model answer</summary>", // 25-27
+        "`./demos try overlap_pick far-first`", "</details>",                             // 28-29
+        "## Recap",                                                                       // 30
+        "| call | what it does here | what the twin does instead |", "|---|---|---|",      // 31-32
+        "| `glLoadName(1)` | yellow's name | `selectLoadName(*select, (GLuint)(r + 1))` |",  // 33
+        "Previous: [jitter_ortho](jitter_ortho.md). Next: [board_pick](board_pick.md)."}; // 34
     EXPECT_EQ(joined(lessonProblems("overlap_pick", good, root)), "");
 
     struct Fault {
@@ -779,21 +809,27 @@ TEST(LessonChecker, FindsWhatIsWrongWithAPageAndNamesItsLine)
          "docs/lessons/overlap_pick.md:19: the first use of \"hit record\" is not linked to the glossary "
          "(glossary.md#hit-record)"},
         {"the recap left out",
-         [](std::vector<std::string> &p) { p.resize(24); },
-         "docs/lessons/overlap_pick.md:24: the heading \"## Recap\" is missing"},
+         [](std::vector<std::string> &p) { p.resize(29); },
+         "docs/lessons/overlap_pick.md:29: the heading \"## Recap\" is missing"},
+        {"the exercises left out",
+         [](std::vector<std::string> &p) { p.erase(p.begin() + 24, p.begin() + 29); },
+         "docs/lessons/overlap_pick.md:25: heading \"## Recap\" where the format has \"## Exercises\""},
+        {"an exercise's answer that no experiment runs",
+         [](std::vector<std::string> &p) { p[27] = "Swap the two `glLoadName` calls."; },
+         "docs/lessons/overlap_pick.md:29: an exercise's answer gives no `./demos try overlap_pick EXP` that runs it"},
         {"a recap's call that the program does not make",
-         [](std::vector<std::string> &p) { p[27] = "| `glLoadName(4)` | a fourth name | `selectLoadName(*select, (GLuint)(r + 1))` |"; },
-         "docs/lessons/overlap_pick.md:28: the recap names `glLoadName(4)`, which selection/overlap_pick.cpp does not hold"},
+         [](std::vector<std::string> &p) { p[32] = "| `glLoadName(4)` | a fourth name | `selectLoadName(*select, (GLuint)(r + 1))` |"; },
+         "docs/lessons/overlap_pick.md:33: the recap names `glLoadName(4)`, which selection/overlap_pick.cpp does not hold"},
         {"a recap's twin call that only the original makes",
-         [](std::vector<std::string> &p) { p[27] = "| `glLoadName(1)` | yellow's name | `glLoadName(1)` |"; },
-         "docs/lessons/overlap_pick.md:28: the recap gives `glLoadName(1)` as the twin's, which core/overlap_pick_core.cpp "
+         [](std::vector<std::string> &p) { p[32] = "| `glLoadName(1)` | yellow's name | `glLoadName(1)` |"; },
+         "docs/lessons/overlap_pick.md:33: the recap gives `glLoadName(1)` as the twin's, which core/overlap_pick_core.cpp "
          "does not hold"},
         {"a recap's row without the twin's call",
-         [](std::vector<std::string> &p) { p[27] = "| `glLoadName(1)` | yellow's name | the same |"; },
-         "docs/lessons/overlap_pick.md:28: a row of the recap's table names no call in `code` in its first or its last cell"},
+         [](std::vector<std::string> &p) { p[32] = "| `glLoadName(1)` | yellow's name | the same |"; },
+         "docs/lessons/overlap_pick.md:33: a row of the recap's table names no call in `code` in its first or its last cell"},
         {"the recap's neighbours swapped",
-         [](std::vector<std::string> &p) { p[28] = "Previous: [board_pick](board_pick.md). Next: [jitter_ortho](jitter_ortho.md)."; },
-         "docs/lessons/overlap_pick.md:25: the recap links board_pick.md before and jitter_ortho.md after this lesson, "
+         [](std::vector<std::string> &p) { p[33] = "Previous: [board_pick](board_pick.md). Next: [jitter_ortho](jitter_ortho.md)."; },
+         "docs/lessons/overlap_pick.md:30: the recap links board_pick.md before and jitter_ortho.md after this lesson, "
          "where the README's path has jitter_ortho.md and board_pick.md"},
     };
     for (const Fault &f : faults) {

@@ -541,11 +541,541 @@ Diagram cubeCorners()
     return d;
 }
 
+
+// ---- The path of a fragment, for the lessons that blend
+
+// One stage of a fragment's way into the colour buffer: its name, what it does to this
+// fragment, and whether the program has it on (a stage left off is drawn grey).
+struct Stage {
+    std::string title;
+    std::vector<std::string> lines;
+    bool on;
+};
+
+// The stages left to right, each a box with an arrow to the next; `heading` above them and
+// `footer`, the worked sums, below.
+std::string fragmentPathSvg(const std::string &title, const std::vector<std::string> &heading,
+                            const std::vector<Stage> &stages, const std::vector<std::string> &footer)
+{
+    const double bw = 200, bh = 132, gap = 26, ox = 16, oy = 24 + 16.0 * heading.size();
+    Svg svg{"", (int)(ox * 2 + stages.size() * bw + (stages.size() - 1) * gap),
+            (int)(oy + bh + 30 + 16.0 * footer.size())};
+    for (size_t k = 0; k < heading.size(); k++)
+        svg.text(ox, 20 + 16.0 * k, heading[k]);
+    for (size_t i = 0; i < stages.size(); i++) {
+        const Stage &s = stages[i];
+        double x = ox + i * (bw + gap);
+        svg.rect(x, oy, bw, bh, std::string("rx=\"8\" fill=\"") + (s.on ? "#eef4ff" : "#eeeeee") + "\" stroke=\"" +
+                                    (s.on ? "#3070d0" : "#aaaaaa") + "\" stroke-width=\"2\"");
+        svg.body += "  <text x=\"" + num(x + bw / 2) + "\" y=\"" + num(oy + 20) +
+                    "\" text-anchor=\"middle\" font-weight=\"bold\"" + (s.on ? "" : " fill=\"#777\"") + ">" +
+                    esc(s.title) + "</text>\n";
+        for (size_t k = 0; k < s.lines.size(); k++)
+            svg.body += "  <text x=\"" + num(x + 8) + "\" y=\"" + num(oy + 42 + 15.0 * k) + "\"" +
+                        (s.on ? "" : " fill=\"#777\"") + ">" + esc(s.lines[k]) + "</text>\n";
+        if (i + 1 < stages.size()) {
+            double ax = x + bw + 3, ay = oy + bh / 2;
+            svg.line(ax, ay, ax + gap - 6, ay, "stroke=\"black\" stroke-width=\"2\"");
+            svg.line(ax + gap - 6, ay, ax + gap - 12, ay - 5, "stroke=\"black\" stroke-width=\"2\"");
+            svg.line(ax + gap - 6, ay, ax + gap - 12, ay + 5, "stroke=\"black\" stroke-width=\"2\"");
+        }
+    }
+    for (size_t k = 0; k < footer.size(); k++)
+        svg.text(ox, oy + bh + 26 + 16.0 * k, footer[k]);
+    return svg.file(title);
+}
+
+// A blend factor as glBlendFunc names it, for a source alpha `a`.
+double factor(const std::string &name, double a)
+{
+    if (name == "GL_SRC_ALPHA")
+        return a;
+    if (name == "GL_ONE_MINUS_SRC_ALPHA")
+        return 1 - a;
+    if (name == "GL_ONE")
+        return 1;
+    return std::nan("");
+}
+
+// The two factors of the trace's last glBlendFunc; empty where there is none.
+std::pair<std::string, std::string> blendFactors(const std::vector<Call> &calls)
+{
+    std::pair<std::string, std::string> f;
+    static const std::regex re(R"(sfactor = (\w+), dfactor = (\w+))");
+    for (const Call &c : callsNamed(calls, "glBlendFunc")) {
+        std::smatch m;
+        if (std::regex_search(c.text, m, re))
+            f = {m[1], m[2]};
+    }
+    return f;
+}
+
+bool enabled(const std::vector<Call> &calls, const std::string &cap)
+{
+    for (const Call &c : callsNamed(calls, "glEnable"))
+        if (c.text.find(cap) != std::string::npos)
+            return true;
+    return false;
+}
+
+// src (0..1) times its factor plus dst (levels) times its factor, in levels, as the colour
+// buffer keeps it: rounded to a whole level.
+Rgb blended(const double src[3], double sf, Rgb dst, double df)
+{
+    int out[3];
+    for (int k = 0; k < 3; k++)
+        out[k] = std::min(255, (int)std::lround(src[k] * 255 * sf + dst[k] * df));
+    return Rgb{out[0], out[1], out[2]};
+}
+
+std::string levels(Rgb c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// blend_order at the overlap's pixel (100, 100): the second triangle's fragment blended over
+// the first's, with the factors and colours of the trace; the sum must be the picture's pixel.
+Diagram blendOrderPath()
+{
+    Diagram d{"blend_order-fragment.svg", "", ""};
+    std::vector<Call> calls = traced("blend_order", [](App &) {}, &d.problem);
+    std::vector<Call> colours = callsNamed(calls, "glColor4f");
+    auto [sname, dname] = blendFactors(calls);
+    Image picture;
+    if (colours.size() < 2 || sname.empty() || !picture.load(sourceDir() + "/docs/gallery/blend_order-start.png")) {
+        d.problem += " (no two colours or no glBlendFunc in the trace of blend_order, or no gallery picture)";
+        return d;
+    }
+    const int px = 100, py = 100;
+    double first[3] = {colours[0].arg("red"), colours[0].arg("green"), colours[0].arg("blue")};
+    double second[3] = {colours[1].arg("red"), colours[1].arg("green"), colours[1].arg("blue")};
+    double a1 = colours[0].arg("alpha"), a2 = colours[1].arg("alpha");
+    Rgb under = blended(first, factor(sname, a1), Rgb{0, 0, 0}, factor(dname, a1));
+    Rgb sum = blended(second, factor(sname, a2), under, factor(dname, a2));
+    Rgb shown = picture.at(px, py);
+    if (channelDifference(sum, shown) > 1) {
+        d.problem = "blend_order: the sum gives " + levels(sum) + " at (100, 100), the picture shows " + levels(shown);
+        return d;
+    }
+    auto name = [](const double *c) {
+        return std::string(c[0] > 0.5 && c[1] > 0.5 ? "yellow" : c[1] > 0.5 && c[2] > 0.5 ? "cyan" : "a colour");
+    };
+    const bool depth = enabled(calls, "GL_DEPTH_TEST");
+    std::vector<Stage> stages = {
+        {"fragment", {"the " + name(second) + " triangle's,", "drawn second, at", "pixel (100, 100):",
+                      "colour (" + num(second[0]) + ", " + num(second[1]) + ", " + num(second[2]) + ")", "alpha " + num(a2)},
+         true},
+        {"depth test", {depth ? "on" : "off: the window has", depth ? "" : "no depth buffer, and", "every fragment", "goes on"}, depth},
+        {"depth mask", {"no depth buffer:", "nothing is written"}, false},
+        {"blending", {"src * " + num(factor(sname, a2)) + " + dst * " + num(factor(dname, a2)), sname + ",",
+                      dname, "dst: " + levels(under) + ",", "the " + name(first) + " one"},
+         true},
+        {"colour buffer", {levels(shown), "as the picture shows", "at (100, 100)"}, true},
+    };
+    std::vector<std::string> heading = {
+        "blend_order at start: the path of the " + name(second) + " triangle's fragment at the overlap's pixel (100, 100)"};
+    std::vector<std::string> footer = {
+        "the " + name(first) + " one first, over black: 255 * (" + num(first[0]) + ", " + num(first[1]) + ", " +
+            num(first[2]) + ") * " + num(a1) + " = " + levels(under),
+        "the " + name(second) + " one over it: 255 * (" + num(second[0]) + ", " + num(second[1]) + ", " +
+            num(second[2]) + ") * " + num(a2) + " + " + levels(under) + " * " + num(factor(dname, a2)) + " = " + levels(sum),
+        "each sum rounded to whole levels, as the colour buffer keeps them"};
+    d.svg = fragmentPathSvg("blend_order: the path of a fragment at the overlap", heading, stages, footer);
+    return d;
+}
+
+// A point's coverage by a smoothed line from a to b, `width` wide, in window coordinates: full
+// within half the width of its centre line, falling to none over the next pixel, and the same
+// beyond the ends (llvmpipe's, and the twin's, sum).
+double coverage(double x, double y, double ax, double ay, double bx, double by, double width)
+{
+    double ux = bx - ax, uy = by - ay, length = std::hypot(ux, uy);
+    ux /= length, uy /= length;
+    double px = x - ax, py = y - ay;
+    double across = std::fabs(-uy * px + ux * py), along = ux * px + uy * py;
+    double past = std::max(-along, along - length);
+    return std::clamp(width / 2 + 0.5 - across, 0.0, 1.0) * std::clamp(0.5 - past, 0.0, 1.0);
+}
+
+// smooth_lines' two lines at start, in window coordinates (from the bottom-left), each its
+// colour, its ends and the width, from the trace.
+struct TracedLine {
+    double colour[3], ax, ay, bx, by;
+};
+struct TracedLines {
+    std::vector<TracedLine> lines;
+    double width = 0, w = 0, h = 0;
+};
+TracedLines smoothLines(std::string *problem)
+{
+    TracedLines t;
+    std::vector<Call> calls = traced("smooth_lines", [](App &) {}, problem);
+    std::vector<Call> vp = callsNamed(calls, "glViewport"), ortho = callsNamed(calls, "glOrtho"),
+                      widths = callsNamed(calls, "glLineWidth");
+    if (vp.empty() || ortho.empty() || widths.empty()) {
+        *problem += " (no viewport, view or line width in the trace of smooth_lines)";
+        return t;
+    }
+    t.w = vp.back().arg("width"), t.h = vp.back().arg("height"), t.width = widths.back().arg("width");
+    const Call &o = ortho.back();
+    auto X = [&](double x) { return (x - o.arg("left")) / (o.arg("right") - o.arg("left")) * t.w; };
+    auto Y = [&](double y) { return (y - o.arg("bottom")) / (o.arg("top") - o.arg("bottom")) * t.h; };
+    double colour[3] = {0, 0, 0};
+    std::vector<double> ends;
+    for (const Call &c : calls) {   // the first drawing's two lines (no turn at start)
+        if (t.lines.size() == 2)
+            break;
+        if (c.name == "glColor3f")
+            colour[0] = c.arg("red"), colour[1] = c.arg("green"), colour[2] = c.arg("blue");
+        if (c.name == "glVertex2f") {
+            ends.push_back(X(c.arg("x")));
+            ends.push_back(Y(c.arg("y")));
+        }
+        if (ends.size() == 4) {
+            t.lines.push_back({{colour[0], colour[1], colour[2]}, ends[0], ends[1], ends[2], ends[3]});
+            ends.clear();
+        }
+    }
+    if (t.lines.size() != 2)
+        *problem += " (the trace of smooth_lines draws " + std::to_string(t.lines.size()) + " lines, not 2)";
+    return t;
+}
+
+// smooth_lines: the pixels of row 75, x 66 to 84, magnified, the green line's band across them,
+// each pixel's distance from the line's centre and its coverage, against the picture's green.
+Diagram lineCoverage()
+{
+    Diagram d{"smooth_lines-coverage.svg", "", ""};
+    TracedLines t = smoothLines(&d.problem);
+    Image picture;
+    if (t.lines.size() != 2 || !picture.load(sourceDir() + "/docs/gallery/smooth_lines-start.png")) {
+        d.problem += " (or no gallery picture smooth_lines-start.png)";
+        return d;
+    }
+    const TracedLine &g = t.lines[0];
+    const int row = 75, x0 = 69, cols = 12, z = 50, ox = 20, gx = 70, oy = 70;
+    const double yc = t.h - 1 - row + 0.5;   // the row's centres, from the bottom
+    Svg svg{"", gx + ox + cols * z, oy + 3 * z + 150};
+    svg.text(ox, 20, "smooth_lines at start: row " + std::to_string(row) + ", x " + std::to_string(x0) + " to " +
+                         std::to_string(x0 + cols - 1) + ", magnified " + std::to_string(z) + " times, and the green line (" +
+                         num(t.width) + " pixels wide) across it");
+    svg.text(ox, 38, "a pixel's coverage: 1 within " + num(t.width / 2) + " of the line's centre, falling to 0 over the next pixel:");
+    svg.text(ox, 54, "c = " + num(t.width / 2 + 0.5) + " - d, kept between 0 and 1, where d is the centre's distance from the line's centre");
+    // The band, drawn in the magnified rows above, at and below the row (y from the bottom).
+    auto X = [&](double x) { return gx + (x - x0) * z; };
+    auto Y = [&](double y) { return oy + (yc + 1.5 - y) * z; };
+    svg.body += "  <clipPath id=\"grid\"><rect x=\"" + num(gx) + "\" y=\"" + num(oy) + "\" width=\"" + num(cols * z) +
+                "\" height=\"" + num(3 * z) + "\"/></clipPath>\n";
+    for (int r = -1; r <= 1; r++)
+        for (int c = 0; c < cols; c++) {
+            Rgb p = picture.at(x0 + c, row + r);
+            svg.rect(X(x0 + c), Y(yc - r + 0.5), z, z,
+                     "fill=\"" + hex(p) + "\" stroke=\"#666\" stroke-width=\"0.5\"" + (r ? " fill-opacity=\"0.45\"" : ""));
+        }
+    double ux = g.bx - g.ax, uy = g.by - g.ay, len = std::hypot(ux, uy);
+    ux /= len, uy /= len;
+    auto band = [&](double offset, const std::string &style) {   // a line parallel to the centre line
+        double nx = -uy * offset, ny = ux * offset, span = 3;
+        double cx = g.ax + ux * ((x0 + cols / 2.0 - g.ax) * ux + (yc - g.ay) * uy), cy = g.ay + uy * ((x0 + cols / 2.0 - g.ax) * ux + (yc - g.ay) * uy);
+        svg.line(X(cx + nx - ux * span), Y(cy + ny - uy * span), X(cx + nx + ux * span), Y(cy + ny + uy * span),
+                 style + " clip-path=\"url(#grid)\"");
+    };
+    band(0, "stroke=\"white\" stroke-width=\"2\"");
+    for (double s : {-1.0, 1.0}) {
+        band(s * t.width / 2, "stroke=\"white\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
+        band(s * (t.width / 2 + 1), "stroke=\"#ffcc00\" stroke-width=\"1.5\" stroke-dasharray=\"3 3\"");
+    }
+    double ty = Y(yc - 1 - 0.5) + 18;
+    svg.text(ox - 2, ty, "x");
+    svg.text(ox - 2, ty + 16, "d");
+    svg.text(ox - 2, ty + 32, "c");
+    svg.text(ox - 2, ty + 48, "255 c");
+    svg.text(ox - 2, ty + 64, "shown");
+    for (int c = 0; c < cols; c++) {
+        double xc = x0 + c + 0.5;
+        double dist = std::fabs(-uy * (xc - g.ax) + ux * (yc - g.ay));
+        double cov = coverage(xc, yc, g.ax, g.ay, g.bx, g.by, t.width);
+        int shown = picture.at(x0 + c, row).g;
+        if (std::abs(shown - (int)std::lround(255 * cov)) > 1) {
+            d.problem = "smooth_lines: pixel (" + std::to_string(x0 + c) + ", " + std::to_string(row) + ") shows green " +
+                        std::to_string(shown) + ", the coverage gives " + num(255 * cov, 1);
+            return d;
+        }
+        double x = X(x0 + c) + z / 2.0;
+        svg.text(x, ty, std::to_string(x0 + c), "middle");
+        svg.text(x, ty + 16, num(dist, 3), "middle");
+        svg.text(x, ty + 32, num(cov, 3), "middle");
+        svg.text(x, ty + 48, num(255 * cov, 1), "middle");
+        svg.text(x, ty + 64, std::to_string(shown), "middle");
+    }
+    svg.text(ox, ty + 90, "white: the line's centre and its edges, " + num(t.width / 2) + " either side; yellow dots: where");
+    svg.text(ox, ty + 106, "coverage reaches 0, a pixel further out; the rows above and below dimmed; shown: the picture's green");
+    d.svg = svg.file("smooth_lines: one row's coverage of the green line");
+    return d;
+}
+
+// smooth_lines at pixel (99, 98), where the blue line's edge lies over the green line: the blue
+// fragment's coverage, its alpha, blended over the green.
+Diagram linesPath()
+{
+    Diagram d{"smooth_lines-fragment.svg", "", ""};
+    TracedLines t = smoothLines(&d.problem);
+    Image picture;
+    if (t.lines.size() != 2 || !picture.load(sourceDir() + "/docs/gallery/smooth_lines-start.png")) {
+        d.problem += " (or no gallery picture smooth_lines-start.png)";
+        return d;
+    }
+    const int px = 99, py = 98;
+    const double xc = px + 0.5, yc = t.h - 1 - py + 0.5;
+    const TracedLine &g = t.lines[0], &b = t.lines[1];
+    double cg = coverage(xc, yc, g.ax, g.ay, g.bx, g.by, t.width), cb = coverage(xc, yc, b.ax, b.ay, b.bx, b.by, t.width);
+    Rgb under = blended(g.colour, cg, Rgb{0, 0, 0}, 1 - cg);
+    Rgb sum = blended(b.colour, cb, under, 1 - cb), shown = picture.at(px, py);
+    if (channelDifference(sum, shown) > 1) {
+        d.problem = "smooth_lines: the sum gives " + levels(sum) + " at (99, 98), the picture shows " + levels(shown);
+        return d;
+    }
+    std::vector<Stage> stages = {
+        {"fragment", {"the blue line's, drawn", "second: its edge", "covers " + num(cb, 3) + " of the", "pixel, so alpha " + num(cb, 3)}, true},
+        {"depth test", {"off: every fragment", "goes on"}, false},
+        {"depth mask", {"no depth buffer:", "nothing is written"}, false},
+        {"blending", {"src * alpha +", "dst * (1 - alpha)", "dst: " + levels(under) + ",", "the green line, which", "covers " + num(cg, 3)}, true},
+        {"colour buffer", {levels(shown), "as the picture shows", "at (99, 98)"}, true},
+    };
+    std::vector<std::string> heading = {"smooth_lines at start: the path of the blue line's fragment at pixel (99, 98), over the green line"};
+    std::vector<std::string> footer = {
+        "green: 255 * " + num(cg, 3) + " = " + std::to_string(under.g) + "; then blue over it: 255 * " + num(cb, 3) + " = " +
+            std::to_string(sum.b) + " in blue, and green keeps " + std::to_string(under.g) + " * (1 - " + num(cb, 3) +
+            ") = " + std::to_string(sum.g),
+        "the pixel's centre lies " + num(std::fabs(-(b.by - b.ay) * (xc - b.ax) + (b.bx - b.ax) * (yc - b.ay)) / std::hypot(b.bx - b.ax, b.by - b.ay), 3) +
+            " pixels from the blue line's centre; the coverage is " + num(t.width / 2 + 0.5) + " minus that"};
+    d.svg = fragmentPathSvg("smooth_lines: the path of a fragment where the lines cross", heading, stages, footer);
+    return d;
+}
+
+// masked_blend at pixel (265, 240), where the cube passes in front of the sphere: the cube's
+// fragments there at start (behind the sphere) and at the end (in front). The factors, the
+// mask and the cube's alpha come from the trace, the colours from the gallery's pictures.
+Diagram maskedPath()
+{
+    Diagram d{"masked_blend-fragment.svg", "", ""};
+    std::vector<Call> calls = traced("masked_blend", [](App &) {}, &d.problem);
+    auto [sname, dname] = blendFactors(calls);
+    double alpha = std::nan("");
+    for (const Call &c : callsNamed(calls, "glMaterialfv"))
+        if (c.text.find("GL_DIFFUSE") != std::string::npos) {
+            std::vector<double> p = arrayArg(c, "params");
+            if (p.size() == 4 && p[3] < 1)
+                alpha = p[3];
+        }
+    bool masked = false;
+    for (const Call &c : callsNamed(calls, "glDepthMask"))
+        masked = masked || c.text.find("GL_FALSE") != std::string::npos;
+    Image start, end;
+    if (sname.empty() || std::isnan(alpha) || !masked || !start.load(sourceDir() + "/docs/gallery/masked_blend-start.png") ||
+        !end.load(sourceDir() + "/docs/gallery/masked_blend-end.png")) {
+        d.problem += " (no glBlendFunc, translucent diffuse colour or glDepthMask(GL_FALSE) in the trace of masked_blend, "
+                     "or no gallery pictures)";
+        return d;
+    }
+    const int px = 265, py = 240;
+    Rgb before = start.at(px, py), after = end.at(px, py);
+    Rgb added{after.r - before.r, after.g - before.g, after.b - before.b};
+    const double faceRed = 0.2 * 0.2 * alpha * 255;   // a face's ambient red, times its alpha
+    if (added.r != 2 * (int)std::lround(faceRed)) {
+        d.problem = "masked_blend: the cube adds " + std::to_string(added.r) + " red at (265, 240), not two faces' " +
+                    num(2 * faceRed, 2);
+        return d;
+    }
+    std::vector<Stage> stages = {
+        {"fragment", {"the cube's, lit;", "alpha " + num(alpha) + ", the alpha", "of its diffuse colour;", "drawn after the", "sphere"}, true},
+        {"depth test", {"at start: behind the", "sphere's depth: fails,", "the fragment is lost;", "at the end: in front,", "passes"}, true},
+        {"depth mask", {"GL_FALSE: the depth", "stays the sphere's,", "so the cube's far", "face, behind its near", "one, still passes"}, true},
+        {"blending", {"src * " + num(factor(sname, alpha)) + " + dst * " + num(factor(dname, alpha)), sname + ", " + dname,
+                      "dst: the sphere", levels(before)},
+         true},
+        {"colour buffer", {"at start " + levels(before) + ":", "the sphere alone;", "at the end " + levels(after)}, true},
+    };
+    std::vector<std::string> heading = {"masked_blend: the path of the cube's fragments at pixel (265, 240), over the sphere drawn first"};
+    std::vector<std::string> footer = {
+        "at the end the cube's two faces add " + levels(added) + " here: red " + std::to_string(added.r) +
+            ", each face's ambient 0.2 * 0.2 times its alpha " + num(alpha) + ", 255 * " + num(0.04 * alpha, 3) + " = " +
+            num(faceRed, 2) + ", twice;",
+        "green stops at the ceiling, 255: the two faces give more than the " + std::to_string(added.g) + " left above the sphere's " +
+            std::to_string(before.g) + " (over black, at pixel (320, 200), they give " + std::to_string(start.at(320, 200).g) + ")"};
+    d.svg = fragmentPathSvg("masked_blend: the path of the cube's fragments over the sphere", heading, stages, footer);
+    return d;
+}
+
+// jitter_ortho: where each pass of the first redraw moves the scene, within one pixel: the
+// translation each pass gives (from the trace: the first after the pass's glPushMatrix) over
+// the view's scene units a pixel.
+Diagram sceneOffsets()
+{
+    Diagram d{"jitter_ortho-offsets.svg", "", ""};
+    std::vector<Call> calls = traced("jitter_ortho", [](App &) {}, &d.problem);
+    std::vector<Call> vp = callsNamed(calls, "glViewport"), ortho = callsNamed(calls, "glOrtho");
+    std::vector<Call> moves;
+    int state = 0;   // 1: a pass's clear seen; 2: and its push
+    for (const Call &c : calls) {
+        if (moves.size() == 8)
+            break;
+        if (c.name == "glClear")
+            state = 1;
+        else if (c.name == "glPushMatrix" && state == 1)
+            state = 2;
+        else if (c.name == "glTranslatef" && state == 2) {
+            moves.push_back(c);
+            state = 0;
+        }
+    }
+    if (vp.empty() || ortho.empty() || moves.size() < 8) {
+        d.problem += " (the trace of jitter_ortho has no viewport, no view or fewer than eight passes)";
+        return d;
+    }
+    double w = vp.back().arg("width"), h = vp.back().arg("height");
+    double unitsX = ortho.back().arg("right") - ortho.back().arg("left"), unitsY = ortho.back().arg("top") - ortho.back().arg("bottom");
+    const double ox = 40, oy = 60, z = 300;
+    Svg svg{"", 760, 400};
+    svg.rect(ox, oy, z, z, "fill=\"#f4f4f4\" stroke=\"black\"");
+    svg.line(ox + z / 2, oy, ox + z / 2, oy + z, "stroke=\"#bbb\" stroke-dasharray=\"4 4\"");
+    svg.line(ox, oy + z / 2, ox + z, oy + z / 2, "stroke=\"#bbb\" stroke-dasharray=\"4 4\"");
+    double ty = oy + 14;
+    for (int k = 0; k < 8; k++) {
+        double sx = moves[k].arg("x"), sy = moves[k].arg("y");
+        double dx = sx * w / unitsX, dy = sy * h / unitsY;   // in pixels
+        double x = ox + z / 2 + dx * z, y = oy + z / 2 - dy * z;
+        svg.circle(x, y, 7, "fill=\"#d07030\"");
+        svg.body += "  <text x=\"" + num(x) + "\" y=\"" + num(y + 4) +
+                    "\" text-anchor=\"middle\" fill=\"white\" font-size=\"10\">" + std::to_string(k) + "</text>\n";
+        svg.text(ox + z + 30, ty, "pass " + std::to_string(k) + ": (" + num(sx, 4) + ", " + num(sy, 4) + ") units = (" +
+                                      num(dx, 3) + ", " + num(dy, 3) + ") px");
+        ty += 18;
+    }
+    svg.text(ox + z + 30, ty + 14, "x to the right, y up: the scene itself moves by the");
+    svg.text(ox + z + 30, ty + 30, "pass's glTranslatef; a pixel is " + num(unitsX, 2) + " / " + num(w) + " = " +
+                                       num(unitsX / w, 4) + " units");
+    svg.text(ox, 24, "one pixel of jitter_ortho's " + num(w) + " x " + num(h) + " window, magnified: the move of each of the");
+    svg.text(ox, 40, "eight passes of a redraw, read from the glTranslatef each pass gives after its glPushMatrix");
+    svg.text(ox, oy + z + 24, "dashed: the pixel's centre lines; the border: the pixel's edges, half a pixel away");
+    d.svg = svg.file("jitter_ortho: the eight passes' moves within a pixel");
+    return d;
+}
+
+// list_row: the row each drawing makes, the first after a reshape and the next after an expose:
+// the origin where each call of the list leaves it, the triangles and the line, in scene units
+// and pixels. The move and the number of calls come from the trace, the view from its
+// glOrtho; the pictures must show the triangles and the line where the sums put them.
+Diagram rowMoves()
+{
+    Diagram d{"list_row-moves.svg", "", ""};
+    std::vector<Call> calls = traced("list_row", [](App &) {}, &d.problem);
+    std::vector<Call> vp = callsNamed(calls, "glViewport"), ortho = callsNamed(calls, "glOrtho");
+    double move = std::nan("");
+    bool inList = false;
+    int callsPerDrawing = 0, counting = 0;
+    std::vector<double> lineEnds;
+    for (const Call &c : calls) {
+        if (c.name == "glNewList")
+            inList = true;
+        else if (c.name == "glEndList")
+            inList = false;
+        else if (c.name == "glTranslatef" && inList)
+            move = c.arg("x");
+        else if (c.name == "glClear")
+            counting = 0;
+        else if (c.name == "glCallList")
+            callsPerDrawing = std::max(callsPerDrawing, ++counting);
+        else if (c.name == "glVertex2f" && !inList && lineEnds.size() < 2)
+            lineEnds.push_back(c.arg("x"));
+    }
+    Image first, exposed;
+    if (vp.empty() || ortho.empty() || std::isnan(move) || callsPerDrawing == 0 || lineEnds.size() != 2 ||
+        !first.load(sourceDir() + "/docs/gallery/list_row-first.png") ||
+        !exposed.load(sourceDir() + "/docs/gallery/list_row-exposed.png")) {
+        d.problem += " (no view, move in the list, list calls or line in the trace of list_row, or no gallery pictures)";
+        return d;
+    }
+    const double h = vp.back().arg("height"), bottom = ortho.back().arg("bottom"), top = ortho.back().arg("top");
+    const double unit = h / (top - bottom);   // pixels a unit: the height spans the view's
+    const int w = first.width;                 // the pictures' window, after the reshape
+    const double right = w / unit;
+    auto col = [&](double x) { return (int)std::floor(x * unit); };
+    auto row = [&](double y) { return (int)(h - 1 - std::floor((y - bottom) * unit)); };
+    // Each triangle's corner (0.25, 0.25) is red in the picture, and the line starts at its origin.
+    for (int k = 0; k < callsPerDrawing; k++) {
+        Rgb p = first.at(col(k * move + 0.25), row(0.25));
+        if (p != Rgb{255, 0, 0}) {
+            d.problem = "list_row: the triangle of call " + std::to_string(k + 1) + " is not at x " + num(k * move) + " in list_row-first.png";
+            return d;
+        }
+    }
+    const double origin = callsPerDrawing * move;   // after one drawing
+    int lineRow = row(0.5) + 1, lineStart = -1;
+    for (int r = row(0.5) - 1; r <= row(0.5) + 1 && lineStart < 0; r++)
+        if (first.at(w - 1, r) == Rgb{255, 0, 0}) {
+            lineRow = r;
+            for (int x = col(origin - move / 2); x < w && lineStart < 0; x++)
+                if (first.at(x, r) == Rgb{255, 0, 0})
+                    lineStart = x;
+        }
+    if (lineStart != col(origin + lineEnds[0]) || exposed.at(col(origin + 0.25), row(0.25)) != Rgb{255, 0, 0}) {
+        d.problem = "list_row: the line starts at pixel " + std::to_string(lineStart) + " of row " + std::to_string(lineRow) +
+                    ", not " + std::to_string(col(origin + lineEnds[0])) + ", or the expose's first triangle is not at x " + num(origin);
+        return d;
+    }
+    const double s = 1.0, ox = 20, sh = 2;   // one pixel across, two down
+    Svg svg{"", (int)(ox * 2 + w * s) + 10, 450};
+    auto strip = [&](double oy, double start, const std::string &label) {
+        svg.text(ox, oy - 8, label);
+        svg.rect(ox, oy, w * s, h * sh, "fill=\"black\"");
+        auto X = [&](double x) { return ox + x * unit * s; };
+        auto Y = [&](double y) { return oy + (top - y) * unit * sh; };
+        for (int k = 0; k < callsPerDrawing; k++) {
+            double x = start + k * move;
+            if (x >= right)
+                break;
+            svg.body += "  <polygon points=\"" + num(X(x)) + "," + num(Y(0)) + " " + num(std::min(X(x + 1), ox + w * s)) + "," +
+                        num(Y(0)) + " " + num(X(x)) + "," + num(Y(1)) + "\" fill=\"red\"/>\n";
+            svg.line(X(x), oy + h * sh, X(x), oy + h * sh + 8, "stroke=\"#444\"");
+            svg.text(X(x), oy + h * sh + 20, std::to_string(k + 1), "middle");
+        }
+        double next = start + callsPerDrawing * move;   // where this drawing leaves the origin
+        if (next < right) {
+            svg.line(X(next), oy + h * sh, X(next), oy + h * sh + 30, "stroke=\"#3070d0\" stroke-width=\"2\"");
+            svg.body += "  <text x=\"" + num(X(next) + 5) + "\" y=\"" + num(oy + h * sh + 32) + "\" fill=\"#3070d0\">origin left for the next drawing, x " +
+                        num(next) + "</text>\n";
+        } else {
+            svg.body += "  <text x=\"" + num(ox + w * s) + "\" y=\"" + num(oy + h * sh + 32) +
+                        "\" text-anchor=\"end\" fill=\"#3070d0\">origin left for the next drawing: x " + num(next) + ", out of view</text>\n";
+        }
+        double lx = start + callsPerDrawing * move + lineEnds[0];
+        if (lx < right)
+            svg.line(X(lx), Y(0.5), ox + w * s, Y(0.5), "stroke=\"red\" stroke-width=\"2\"");
+    };
+    svg.text(ox, 20, "list_row in its " + std::to_string(w) + " x " + num(h) + " window: " + num(unit) + " pixels a unit, x from 0 to " +
+                         num(right) + "; the numbers: the call of the list that draws each triangle,");
+    svg.text(ox, 36, "each from the origin the calls before it moved, " + num(move) + " units (" + num(move * unit, 1) +
+                         " pixels) a call; drawn twice as tall as the window is");
+    strip(70, 0, "after a reshape (the identity loaded): triangles from x 0, the line from x " + num(origin + lineEnds[0]) +
+                     ", pixel " + std::to_string(lineStart));
+    strip(250, origin, "after an expose (no reshape): the next drawing starts where this one ended, x " + num(origin) +
+                           ", pixel " + std::to_string(col(origin)));
+    const std::string t = "T(" + num(move) + ")";
+    svg.text(ox, 404, "the fourth call draws at M * " + t + " * " + t + " * " + t + ", the moves of the three calls before it; each new");
+    svg.text(ox, 420, "matrix multiplies on the right, so it acts first: its corner (1, 0) is moved to x = 1 + " + num(move) + " * 3 = " +
+                          num(1 + move * 3) + ",");
+    svg.text(ox, 436, "then M, the identity that reshape loaded, leaves it there: pixel edge " + num((1 + move * 3) * unit, 1));
+    d.svg = svg.file("list_row: the origin's moves, in two drawings");
+    return d;
+}
+
 } // namespace
 
 std::vector<Diagram> drawDiagrams()
 {
-    return {triangleFrame(), pickBox(), lightPath(), poleVectors(), nameStack(), passOffsets(), cubeCorners()};
+    return {triangleFrame(), pickBox(),   lightPath(),  poleVectors(), nameStack(),   passOffsets(), cubeCorners(),
+            blendOrderPath(), lineCoverage(), linesPath(), maskedPath(),  sceneOffsets(), rowMoves()};
 }
 
 } // namespace demo
