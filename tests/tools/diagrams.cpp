@@ -114,7 +114,7 @@ Diagram triangleFrame()
     const double s = 0.6, ox = 80, oy = 30;   // the window drawn at 0.6 of its size
     auto X = [&](double x) { return ox + (x - left) * w / (right - left) * s; };
     auto Y = [&](double y) { return oy + (h - (y - bottom) * h / (top - bottom)) * s; };
-    Svg svg{"", (int)(ox + w * s + 100), (int)(oy + h * s + 100)};
+    Svg svg{"", (int)(ox + w * s + 100), (int)(oy + h * s + 132)};
     svg.rect(ox, oy, w * s, h * s, "fill=\"black\" stroke=\"#888\"");
     for (double v = left; v <= right + 1e-9; v += (right - left) / 3) {   // world units along the bottom
         svg.line(X(v), oy + h * s, X(v), oy + h * s + 6, "stroke=\"#444\"");
@@ -149,6 +149,26 @@ Diagram triangleFrame()
         bool rightSide = x > cx, above = y > cy;   // each label away from the others, inside the window
         svg.label(X(x) + (rightSide ? 0 : 10), Y(y) + (above || rightSide ? -12 : 22), label, rightSide ? "end" : "start");
     }
+    // The corners whose own pixels the program leaves black: their centres lie on the slanted
+    // edge, which this triangle does not own.
+    Image picture;
+    if (!picture.load(sourceDir() + "/docs/gallery/shaded_triangle-start.png")) {
+        d.problem = "no docs/gallery/shaded_triangle-start.png";
+        return d;
+    }
+    std::vector<std::string> black;
+    for (int i = 0; i < 3; i++) {
+        double x = vertices[i].arg("x"), y = vertices[i].arg("y");
+        int c = (int)col(x), r = (int)row(y);
+        if (picture.at(c, r) != Rgb{0, 0, 0})
+            continue;
+        svg.circle(ox + (c + 0.5) * s, oy + (r + 0.5) * s, 11, "fill=\"none\" stroke=\"#ff4040\" stroke-width=\"2.5\"");
+        black.push_back("(" + std::to_string(c) + ", " + std::to_string(r) + ")");
+    }
+    if (black.size() != 2) {
+        d.problem = "shaded_triangle: " + std::to_string(black.size()) + " corner pixels are black in the start picture, not 2";
+        return d;
+    }
     svg.circle(X(cx), Y(cy), 4, "fill=\"white\"");
     svg.label(X(cx) + 40, Y(cy) + 20,
               "centroid (" + num(cx) + ", " + num(cy) + "): pixel (" + num(col(cx)) + ", " + num(row(cy)) + ")",
@@ -159,7 +179,9 @@ Diagram triangleFrame()
                                            " rounded down,");
     svg.text(ox - 60, oy + h * s + 70, "row from the top = " + num(h - 1) + " - (y * " + num(h) + " / " +
                                            num(top - bottom) + " rounded down);");
-    svg.text(ox - 60, oy + h * s + 86, "the px marks are pixel edges, counted from the left and from the top");
+    svg.text(ox - 60, oy + h * s + 86, "the px marks are pixel edges, counted from the left and from the top;");
+    svg.text(ox - 60, oy + h * s + 102, "red rings: pixels " + black[0] + " and " + black[1] + ", the own pixels of two corners,");
+    svg.text(ox - 60, oy + h * s + 118, "which the program leaves black: their centres lie on the slanted edge");
     d.svg = svg.file("shaded_triangle: world units and window pixels");
     return d;
 }
@@ -193,10 +215,13 @@ Diagram pickBox()
         for (int c = 0; c < cols; c++)
             svg.rect(ox + c * z, oy + r * z, z, z,
                      "fill=\"" + hex(picture.at(x0 + c, y0 + r)) + "\" stroke=\"#666\" stroke-width=\"0.5\"");
-    for (int c = 0; c <= cols; c += 2)
-        svg.text(ox + c * z, oy - 6, num(x0 + c), "middle");
-    for (int r = 0; r <= rows; r += 2)
-        svg.text(ox + cols * z + 4, oy + r * z + 4, num(y0 + r));   // the rows, along the right
+    // Each pixel numbered at its centre: its column above, its row along the right.
+    for (int c = 0; c < cols; c++)
+        svg.body += "  <text x=\"" + num(ox + c * z + z / 2.0) + "\" y=\"" + num(oy - 6) +
+                    "\" text-anchor=\"middle\" font-size=\"9\">" + num(x0 + c) + "</text>\n";
+    for (int r = 0; r < rows; r++)
+        svg.body += "  <text x=\"" + num(ox + cols * z + 4) + "\" y=\"" + num(oy + r * z + z / 2.0 + 3) +
+                    "\" font-size=\"9\">" + num(y0 + r) + "</text>\n";
     auto X = [&](double x) { return ox + (x - x0) * z; };
     auto Y = [&](double y) { return oy + (y - y0) * z; };
     svg.rect(X(cx - boxW / 2), Y(cy - boxH / 2), boxW * z, boxH * z,
@@ -209,7 +234,7 @@ Diagram pickBox()
         {"red dot: its centre, (" + num(cx) + ", " + num(cyGL) + ")", "from the bottom-left: the top-left",
          "corner of the pressed pixel"},
         {"blue: pixel (" + num(px) + ", " + num(py) + "), where the", "press is"},
-        {"numbers: window pixels from the", "top-left (press and picture)"}};
+        {"numbers: each pixel's column and row", "from the top-left, written at the", "pixel's centre (press and picture)"}};
     double ty = oy + 12;
     for (const std::vector<std::string> &item : key) {
         for (const std::string &l : item)
@@ -1070,12 +1095,133 @@ Diagram rowMoves()
     return d;
 }
 
+// jitter_persp, seen from the side (x towards the reader): the view's frustum from the eye to
+// the far plane, and, magnified at the near plane, the top edge of pass 0's frustum against the
+// unshifted one, in pixels of the near plane. The bounds are the trace's glFrustum of pass 0;
+// the unshifted frustum is the middle of its bounds moved back to the axis.
+Diagram shiftedFrustum()
+{
+    Diagram d{"jitter_persp-frustum.svg", "", ""};
+    std::vector<Call> calls = traced("jitter_persp", [](App &) {}, &d.problem);
+    std::vector<Call> vp = callsNamed(calls, "glViewport"), frusta = callsNamed(calls, "glFrustum");
+    if (vp.empty() || frusta.empty()) {
+        d.problem += " (the trace of jitter_persp has no viewport or frustum)";
+        return d;
+    }
+    const Call &f = frusta[0];
+    const double h = vp.back().arg("height"), b = f.arg("bottom"), t = f.arg("top");
+    const double zNear = f.arg("zNear"), zFar = f.arg("zFar");
+    const double dy = (b + t) / 2, half = (t - b) / 2, pixel = (t - b) / h;   // at the near plane
+    Svg svg{"", 760, 470};
+    // The side view: z to the left (the eye at the right), y up.
+    const double ex = 330, ey = 230, unit = 300 / zFar;
+    auto X = [&](double z) { return ex - z * unit; };
+    auto Y = [&](double y) { return ey - y * unit; };
+    const double farTop = half * zFar / zNear;
+    svg.body += "  <polygon points=\"" + num(X(0)) + "," + num(Y(0)) + " " + num(X(zFar)) + "," + num(Y(farTop)) + " " +
+                num(X(zFar)) + "," + num(Y(-farTop)) + "\" fill=\"#eef4ff\" stroke=\"#3070d0\"/>\n";
+    svg.line(X(zNear), Y(half * 1.8), X(zNear), Y(-half * 1.8), "stroke=\"black\" stroke-width=\"2\"");
+    svg.circle(X(0), Y(0), 5, "fill=\"black\"");
+    svg.text(X(0), Y(0) + 20, "eye", "middle");
+    svg.text(X(zNear), Y(-half * 1.8) + 16, "near plane, " + num(zNear) + " away", "middle");
+    svg.text(X(zFar), Y(-farTop) + 16, "far plane, " + num(zFar) + " away", "middle");
+    svg.line(X(5), Y(farTop * 5 / zFar), X(5), Y(-farTop * 5 / zFar), "stroke=\"#999\" stroke-dasharray=\"4 4\"");
+    svg.text(X(5), Y(-farTop * 5 / zFar) + 16, "the scene, about 5 away", "middle");
+    svg.rect(X(zNear) - 6, Y(half) - 6, 12, 12, "fill=\"none\" stroke=\"#d07030\" stroke-width=\"2\"");
+    // The inset: the near plane's top edge, a pixel 60 times as large.
+    const double ix = 460, iy = 70, z = 60, rows = 4;   // three pixels below the edge, one above
+    auto IY = [&](double y) { return iy + ((half + pixel) - y) / pixel * z; };
+    svg.rect(ix, iy, 220, rows * z, "fill=\"#f8f8f8\" stroke=\"#d07030\" stroke-width=\"2\"");
+    for (int k = 1; k < rows; k++)
+        svg.line(ix, iy + k * z, ix + 220, iy + k * z, "stroke=\"#ccc\"");
+    svg.line(ix, IY(half), ix + 220, IY(half), "stroke=\"#3070d0\" stroke-width=\"2\" stroke-dasharray=\"6 4\"");
+    svg.line(ix, IY(t), ix + 220, IY(t), "stroke=\"#d07030\" stroke-width=\"3\"");
+    svg.text(ix + 224, IY(half) + 4, "unshifted top");
+    svg.text(ix + 224, IY(t) + 4, "pass 0's top");
+    svg.line(X(zNear) + 6, Y(half), ix, iy + rows * z / 2, "stroke=\"#d07030\" stroke-dasharray=\"2 3\"");
+    svg.text(ix, iy + rows * z + 20, "at the near plane, the rows of pixels:");
+    svg.text(ix, iy + rows * z + 36, "each " + num(pixel, 5) + " units high (" + num(t - b, 4) + " / " + num(h) + ")");
+    svg.text(20, 24, "jitter_persp's frustum from the side: a field of view of " +
+                         num(2 * std::atan(half / zNear) * 180 / M_PI, 1) + " degrees from the eye, cut at the near and the far plane;");
+    svg.text(20, 40, "pass 0 moves it by dy = " + num(dy, 6) + " units at the near plane, " + num(dy / pixel, 3) +
+                         " of a pixel, and the picture the other way");
+    svg.text(20, 440, "pass 0's glFrustum: bottom " + num(b, 6) + ", top " + num(t, 6) + " (unshifted: -" + num(half, 6) + ", " +
+                          num(half, 6) + "); the bounds at the near plane,");
+    svg.text(20, 456, "so a shift there is a shift of the whole picture on screen: " + num(-dy / pixel, 3) + " of a pixel up");
+    d.svg = svg.file("jitter_persp: the frustum, and pass 0's shift at the near plane");
+    return d;
+}
+
+// orbit_light's torus, cut through its tube: the ring of the tube's corners (glutSolidTorus's
+// sides) around the tube's centre line, each with its normal, from the tube's centre outwards;
+// the light's direction at start and after three presses, and which corners face it. The radii
+// and the sides come from the source's glutSolidTorus, the light from the trace.
+Diagram tubeNormals()
+{
+    Diagram d{"orbit_light-tube.svg", "", ""};
+    std::string source = readFile(sourceDir() + "/shading/orbit_light.cpp");
+    std::smatch torus;
+    if (!std::regex_search(source, torus, std::regex(R"(glutSolidTorus\(([0-9.]+), ([0-9.]+), ([0-9]+), ([0-9]+)\))"))) {
+        d.problem = "no glutSolidTorus in shading/orbit_light.cpp";
+        return d;
+    }
+    std::smatch turn;
+    std::vector<Call> calls = traced("orbit_light", [](App &) {}, &d.problem);
+    std::vector<double> light;
+    for (const Call &c : callsNamed(calls, "glLightfv"))
+        if (c.text.find("GL_POSITION") != std::string::npos && light.empty())
+            light = arrayArg(c, "params");
+    if (!std::regex_search(source, turn, std::regex(R"(spin = \(spin \+ ([0-9]+)\))")) || light.size() != 4) {
+        d.problem += " (no turn a press in shading/orbit_light.cpp, or no light position in its trace)";
+        return d;
+    }
+    const double tube = std::stod(torus[1]), ring = std::stod(torus[2]), step = std::stod(turn[1]) * M_PI / 180;
+    const int sides = std::stoi(torus[3]);
+    // A corner at angle a round the tube faces the light, turned `presses` times about x, when
+    // its normal points towards the light's place.
+    auto faces = [&](double a, int presses) {
+        double r = presses * step, ly = light[1] * std::cos(r) - light[2] * std::sin(r), lz = light[1] * std::sin(r) + light[2] * std::cos(r);
+        double py = ring + tube * std::cos(a), pz = tube * std::sin(a);
+        return std::cos(a) * (ly - py) + std::sin(a) * (lz - pz) > 0;
+    };
+    const double ox = 250, oy = 270, unit = 460;   // the upper cut of the tube, y up, z towards the eye to the right
+    auto X = [&](double zz) { return ox + zz * unit; };
+    auto Y = [&](double yy) { return oy - (yy - ring) * unit; };
+    Svg svg{"", 640, 560};
+    std::string pts;
+    for (int k = 0; k < sides; k++) {
+        double a = 2 * M_PI * k / sides;
+        pts += num(X(tube * std::sin(a))) + "," + num(Y(ring + tube * std::cos(a))) + " ";
+    }
+    svg.circle(X(0), Y(ring), tube * unit, "fill=\"none\" stroke=\"#bbb\" stroke-dasharray=\"4 4\"");
+    svg.body += "  <polygon points=\"" + pts.substr(0, pts.size() - 1) + "\" fill=\"#f3dcc0\" stroke=\"#8a5a2b\" stroke-width=\"2\"/>\n";
+    svg.circle(X(0), Y(ring), 4, "fill=\"#8a5a2b\"");
+    svg.text(X(0) + 8, Y(ring) + 16, "the tube's centre, " + num(ring) + " from the axis");
+    for (int k = 0; k < sides; k++) {
+        double a = 2 * M_PI * k / sides, ny = std::cos(a), nz = std::sin(a);
+        double px = X(tube * nz), py = Y(ring + tube * ny);
+        arrow(svg, px, py, nz, ny, 60, faces(a, 0) ? "#d08000" : "#555", "n" + std::to_string(k));
+        if (faces(a, 3))
+            svg.circle(px, py, 9, "fill=\"none\" stroke=\"#3070d0\" stroke-width=\"3\"");
+    }
+    svg.text(20, 24, "orbit_light's torus cut through its upper tube, magnified: the " + std::to_string(sides) +
+                         " corners glutSolidTorus gives each ring round the tube (radius " + num(tube, 3) + "),");
+    svg.text(20, 40, "and each corner's normal n, square to the tube, pointing away from its centre line");
+    svg.text(20, 506, "orange: the corners whose normals face the light at start, in front on the eye's side (to the right),");
+    svg.text(20, 522, "at (" + num(light[0]) + ", " + num(light[1]) + ", " + num(light[2]) + "); blue rings: those that face it after three presses of " +
+                          num(step * 180 / M_PI) + " degrees each about x,");
+    svg.text(20, 538, "the light then below the torus: the lit side of the tube turns with the light");
+    d.svg = svg.file("orbit_light: the tube's corners and their normals");
+    return d;
+}
+
 } // namespace
 
 std::vector<Diagram> drawDiagrams()
 {
     return {triangleFrame(), pickBox(),   lightPath(),  poleVectors(), nameStack(),   passOffsets(), cubeCorners(),
-            blendOrderPath(), lineCoverage(), linesPath(), maskedPath(),  sceneOffsets(), rowMoves()};
+            blendOrderPath(), lineCoverage(), linesPath(), maskedPath(),  sceneOffsets(), rowMoves(),
+            shiftedFrustum(), tubeNormals()};
 }
 
 } // namespace demo
