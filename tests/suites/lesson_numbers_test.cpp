@@ -296,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, LessonNumbers, ::testing::ValuesIn(pages()),
 // for these it requires only that the page still has untied rules (so that the list cannot
 // outlive them) and prints them; every other page must have none.
 const std::vector<std::string> kRulesNotYetTied = {
-    "blend_order", "board_pick", "glossary", "jitter_ortho", "jitter_persp", "masked_blend",
-    "material_mouse", "orbit_light", "overlap_pick", "shaded_triangle", "smooth_cube", "smooth_lines",
+    "blend_order", "board_pick", "jitter_ortho", "jitter_persp", "masked_blend",
+    "material_mouse", "orbit_light", "overlap_pick", "smooth_cube", "smooth_lines",
 };
 
 class LessonRules : public ::testing::TestWithParam<std::string> {};

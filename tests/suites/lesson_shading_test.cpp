@@ -1354,7 +1354,7 @@ TEST(ShadedTriangleLesson, TheTracedCallsGiveTheMappingAndTheWeights)
     const double lo = m[0] * l + m[12], hi = m[0] * r + m[12];
     EXPECT_LESSON_SAYS("shaded_triangle", "`gluOrtho2D(" + coord(l) + ", " + coord(r) + ", " + coord(b) + ", " + coord(t) +
                                               ")` sets maps " + coord(l) + " to " + coord(r) + " onto " + coord(lo) + " to " +
-                                              coord(hi) + ", GL's normalised device coordinates: x_ndc = " + coord(m[0] * (r - l)) +
+                                              coord(hi) + ", GL's [normalised device coordinates](glossary.md#normalised-device-coordinates): x_ndc = " + coord(m[0] * (r - l)) +
                                               " x / " + coord(r - l) + " - " + coord(-m[12]) + ", and y alike.");
     EXPECT_LESSON_SAYS("shaded_triangle", "The viewport, `glViewport(" + coord(vp.arg("x")) + ", " + coord(vp.arg("y")) + ", " +
                                               std::to_string(w) + ", " + std::to_string(h) + ")`, stretches " + coord(lo) + " to " +

@@ -14,6 +14,9 @@
 
 // The twins' sources, each in a namespace of its own, main renamed out of the way.
 #define main program_main
+namespace shaded_triangle_core_src {
+#include "../../core/shaded_triangle_core.cpp"
+}
 namespace list_row_core_src {
 #include "../../core/list_row_core.cpp"
 }
@@ -21,10 +24,11 @@ namespace list_row_core_src {
 
 namespace {
 
-// A 3.3 core context in a window of this process, made as the twins make theirs; every probe
-// draws into its back buffer.
-void ensureCoreWindow(int w, int h)
+// A 3.3 core context in a window of this process, made as the twins make theirs, 650 x 500 for
+// every twin here; every probe draws into its back buffer, in a viewport at its bottom left.
+void ensureCoreWindow()
 {
+    const int w = 650, h = 500;
     static bool made = false;
     if (made)
         return;
@@ -43,7 +47,8 @@ struct Rgb8 {
     bool operator==(const Rgb8 &o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
-// Pixel (x, y) of the back buffer, (0, 0) the top-left, in a window `height` tall.
+// Pixel (x, y) of the back buffer, (0, 0) the top-left of a viewport `height` tall at the
+// window's bottom left.
 Rgb8 pixelAt(int x, int y, int height)
 {
     unsigned char p[4] = {0, 0, 0, 0};
@@ -53,13 +58,123 @@ Rgb8 pixelAt(int x, int y, int height)
     return Rgb8{p[0], p[1], p[2]};
 }
 
+// ---- shaded_triangle
+
+// The context is 3.3 core: no compatibility calls (glBegin, glShadeModel, the matrix calls
+// gluOrtho2D makes).
+TEST(ShadedTriangleTwinRules, TheCoreContextHasNoFixedPipeline)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_TRUE(profile & GL_CONTEXT_CORE_PROFILE_BIT);
+    EXPECT_GE(epoxy_gl_version(), 33);
+    EXPECT_FALSE(epoxy_has_gl_extension("GL_ARB_compatibility"));
+    EXPECT_LESSON_SAYS("shaded_triangle", "The twin `core/shaded_triangle_core.cpp` draws the same triangle with OpenGL 3.3 core, where "
+                                          "`glBegin`, `glShadeModel` and `gluOrtho2D` are gone");
+}
+
+// init's buffer object holds each corner's position and colour side by side, and the vertex
+// array object points the shader's two inputs into it; the matrix handed over is gluOrtho2D's;
+// GL mixes the shader's output with the barycentric weights, and declared flat it takes the last
+// corner's colour, or the first's after glProvokingVertex.
+TEST(ShadedTriangleTwinRules, TheStandInHoldsTheCornersAndGLMixesTheOutput)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    using namespace shaded_triangle_core_src;
+    init();
+    glBindVertexArray(triangleVao);
+    GLint buffer0 = 0, buffer1 = 0, stride = 0, size1 = 0, enabled0 = 0, enabled1 = 0;
+    void *offset1 = nullptr;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer0);
+    glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer1);
+    glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+    glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size1);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled0);
+    glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled1);
+    glGetVertexAttribPointerv(1, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset1);
+    glBindVertexArray(0);
+    EXPECT_NE(buffer0, 0);
+    EXPECT_EQ(buffer0, buffer1) << "both inputs in one buffer object";
+    EXPECT_EQ(stride, 5 * (GLint)sizeof(GLfloat)) << "a row a corner";
+    EXPECT_EQ((size_t)offset1, 2 * sizeof(GLfloat)) << "the colour beside the position";
+    EXPECT_EQ(size1, 3);
+    EXPECT_TRUE(enabled0 && enabled1);
+
+    glViewport(0, 0, 500, 500);
+    reshape(500, 500);
+    const Matrix pm = multiply(projection.top(), modelview.top());
+    EXPECT_FLOAT_EQ(pm.m[0], 2.0f / 30) << "gluOrtho2D(0, 30, 0, 30)'s matrix";
+    EXPECT_FLOAT_EQ(pm.m[5], 2.0f / 30);
+    EXPECT_FLOAT_EQ(pm.m[12], -1.0f);
+    EXPECT_FLOAT_EQ(pm.m[13], -1.0f);
+    display();
+    GLfloat handed[16];
+    glGetUniformfv(program, glGetUniformLocation(program, "projectionModelview"), handed);
+    EXPECT_EQ(std::vector<GLfloat>(handed, handed + 16), std::vector<GLfloat>(pm.m, pm.m + 16)) << "handed over as a uniform";
+    // The centroid's pixel (194, 305): a third of each corner.
+    const Rgb8 centre = pixelAt(194, 305, 500);
+    EXPECT_NEAR(centre.r, 85, 1);
+    EXPECT_NEAR(centre.g, 85, 1);
+    EXPECT_NEAR(centre.b, 85, 1);
+
+    const char *flatVertex = R"(
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec4 colour;
+uniform mat4 projectionModelview;
+flat out vec4 shade;
+void main()
+{
+    shade = colour;
+    gl_Position = projectionModelview * vec4(position, 0.0, 1.0);
+}
+)";
+    const char *flatFragment = R"(
+flat in vec4 shade;
+out vec4 fragColour;
+void main()
+{
+    fragColour = shade;
+}
+)";
+    GLuint flat = twinProgram(flatVertex, flatFragment);
+    for (bool first : {false, true}) {
+        glProvokingVertex(first ? GL_FIRST_VERTEX_CONVENTION : GL_LAST_VERTEX_CONVENTION);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(flat);
+        glUniformMatrix4fv(glGetUniformLocation(flat, "projectionModelview"), 1, GL_FALSE, pm.m);
+        glBindVertexArray(triangleVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        EXPECT_EQ(pixelAt(194, 305, 500), first ? (Rgb8{255, 0, 0}) : (Rgb8{0, 0, 255}))
+            << (first ? "the first corner's colour" : "the last corner's colour");
+    }
+    glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
+    glDeleteProgram(flat);
+    EXPECT_LESSON_SAYS("shaded_triangle", "`init` copies them once into a buffer object, and a [vertex array](glossary.md#vertex-array) "
+                                          "object records where each of the two inputs of the vertex shader finds its numbers in it; "
+                                          "`glDrawArrays(GL_TRIANGLES, 0, 3)` then draws the triangle in place of `glBegin`, the "
+                                          "`glColor3f` and `glVertex2f` pairs and `glEnd`.");
+    EXPECT_LESSON_SAYS("shaded_triangle", "It places the corner with the matrix the program hands it as a uniform, the product of its "
+                                          "own projection and modelview matrices (its `aspectFitOrtho2D` builds the same matrix as "
+                                          "`gluOrtho2D`), and passes the colour on as the output `shade`.");
+    EXPECT_LESSON_SAYS("shaded_triangle", "GL mixes that output across the triangle with the barycentric weights of \"The maths\", and "
+                                          "the [fragment](glossary.md#fragment) shader writes each pixel's mixture as it is: that is "
+                                          "the smooth shading that `glShadeModel(GL_SMOOTH)` chose.");
+    EXPECT_LESSON_SAYS("shaded_triangle", "Declared `flat out vec4 shade` (and `flat in` in the fragment shader), the output would not "
+                                          "be mixed: the whole triangle would take the last corner's colour, as the flat experiment "
+                                          "shows (`glProvokingVertex` can make it the first).");
+}
+
 // ---- list_row
 
 // The context the twin asks for is a core one, of 3.3, where a display list cannot be made.
 TEST(ListRowTwinRules, TheCoreContextHasNoDisplayLists)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow(650, 50);
+    ensureCoreWindow();
     GLint major = 0, minor = 0, profile = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
@@ -79,7 +194,7 @@ TEST(ListRowTwinRules, TheCoreContextHasNoDisplayLists)
 TEST(ListRowTwinRules, TheStandInKeepsTheCornersAndReplaysTheCommands)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow(650, 50);
+    ensureCoreWindow();
     using namespace list_row_core_src;
     init();
     ASSERT_TRUE(glIsVertexArray(triangleVao));
@@ -120,8 +235,8 @@ TEST(ListRowTwinRules, TheStandInKeepsTheCornersAndReplaysTheCommands)
     reshape(649, 50);
     EXPECT_EQ(modelview.top().m[12], 0.0f) << "only reshape resets it";
 
-    EXPECT_LESSON_SAYS("list_row", "The triangle's corners go once, in `init`, into a buffer object that a vertex array object "
-                                   "describes: that part of the list, the numbers kept on the GL's side to be drawn again, is "
+    EXPECT_LESSON_SAYS("list_row", "The triangle's corners go once, in `init`, into a buffer object that a "
+                                   "[vertex array](glossary.md#vertex-array) object describes: that part of the list, the numbers kept on the GL's side to be drawn again, is "
                                    "what the core profile still has.");
     EXPECT_LESSON_SAYS("list_row", "The rest was commands, and a function of the program replays them: it sets the current colour, "
                                    "which the twin keeps itself and hands to the [fragment](glossary.md#fragment) shader as a "
