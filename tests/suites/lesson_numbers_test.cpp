@@ -201,7 +201,7 @@ std::vector<std::string> untiedRules(const std::string &where, const std::string
     // The sentences of the prose: ended by a full stop, question or exclamation mark before
     // white space, a blank line or the start of a list item.
     std::vector<std::pair<size_t, size_t>> sentences;
-    static const std::regex boundary(R"([.?!](?=\s)|\n[ \t]*\n|\n(?=[ \t]*([-*]|[0-9]+\.) ))");
+    static const std::regex boundary(R"([.?!]\**(?=\s)|\n[ \t]*\n|\n(?=[ \t]*([-*]|[0-9]+\.) ))");
     size_t from = 0;
     for (std::sregex_iterator it(prose.begin(), prose.end(), boundary), end; it != end; ++it) {
         sentences.push_back({from, it->position() + it->length()});
@@ -220,7 +220,9 @@ std::vector<std::string> untiedRules(const std::string &where, const std::string
                 tied = tied && (covered[k] || marked[k]);
         }
         // An instruction or a question states no rule.
-        static const std::regex notAStatement(R"(^[\s*-]*(Add|Remove|Change|Take|Replace|Run|Put|Swap|Give|Predict|Set|Delete|Move|Make|Compare|Count|Press|Try)\b|\?\s*$)");
+        // (A list item may start with a bold label: "**no-blend**: remove ...".)
+        static const std::regex notAStatement(
+            R"(^[\s*-]*(\*\*[^*\n]*\*\*:?\s*)?([Aa]dd|[Rr]emove|[Cc]hange|[Tt]ake|[Rr]eplace|[Rr]un|[Pp]ut|[Ss]wap|[Gg]ive|[Pp]redict|[Ss]et|[Dd]elete|[Mm]ove|[Mm]ake|[Cc]ompare|[Cc]ount|[Pp]ress|[Tt]ry)\b|\?\s*$)");
         if (!rule || tied || std::regex_search(s, notAStatement))
             continue;
         std::string why;
@@ -296,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, LessonNumbers, ::testing::ValuesIn(pages()),
 // for these it requires only that the page still has untied rules (so that the list cannot
 // outlive them) and prints them; every other page must have none.
 const std::vector<std::string> kRulesNotYetTied = {
-    "blend_order", "board_pick", "jitter_ortho", "jitter_persp", "masked_blend",
+    "board_pick", "jitter_ortho", "jitter_persp", "masked_blend",
     "material_mouse", "orbit_light", "overlap_pick", "smooth_cube", "smooth_lines",
 };
 
@@ -405,6 +407,7 @@ TEST(LessonRuleCheck, NamesEveryRuleThatNothingTies)
                              "[a link](../glFoo.md) and `GL_COMPILE` only records; nothing\n"
                              "else. OpenGL 3.3 core has no lists. Change `glColor3f` to\n"
                              "blue. Does GL draw it?\n"
+                             "- **no-blend**: remove `glEnable(GL_BLEND)`.\n"
                              "\n"
                              "## Recap\n"
                              "\n"
@@ -418,7 +421,7 @@ TEST(LessonRuleCheck, NamesEveryRuleThatNothingTies)
     std::vector<std::string> expected = {
         "p.md:3: 'GL draws it red.'",
         "p.md:7: 'GL uses the normal as given.' (marked general: ' a GL fact ', which names no release or system)",
-        "p.md:14: 'OpenGL 3.3 core has no lists.'", "p.md:23: 'GL is read again here.'"};
+        "p.md:14: 'OpenGL 3.3 core has no lists.'", "p.md:24: 'GL is read again here.'"};
     EXPECT_EQ(untied, expected);
 }
 

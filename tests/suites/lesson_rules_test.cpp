@@ -28,6 +28,9 @@ namespace masked_blend_src {
 namespace shaded_triangle_src {
 #include "../../shading/shaded_triangle.cpp"
 }
+namespace blend_order_src {
+#include "../../blending/blend_order.cpp"
+}
 namespace material_mouse_src {
 #include "../../shading/material_mouse.cpp"
 }
@@ -570,6 +573,112 @@ TEST(MaterialMouseRules, WhenMesaAppliesTheCurrentColourDependsOnTheOrder)
                                          "the sphere starts white, its centre pixel " + std::to_string(orders[1].centre) +
                                          ", with no colour given after.");
     EXPECT_LESSON_SAYS("material_mouse", "after `glColorMaterial`, as `init` has it, Mesa 22.3 applies the current colour only when it changes after `glEnable(GL_COLOR_MATERIAL)`");
+}
+
+// ---- blend_order
+
+// Pixel (x, y) of a viewport `height` tall at the window's bottom left, (0, 0) its top-left.
+Rgb pixelIn(int x, int y, int height)
+{
+    return pixel(x, y + kSize - height);
+}
+
+// The program's two triangles drawn by its own functions in a 200 x 200 viewport: every result
+// is the equation's, rounded to the nearest level; the order matters; GL_ONE, GL_ONE adds and
+// clamps; with blending off the alpha is carried along and ignored.
+TEST(BlendOrderRules, EachChannelIsTheEquationsRoundedAndTheOrderMatters)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    auto equation = [](double src, double alpha, double dst) { return (int)std::lround(src * alpha * 255 + dst * (1 - alpha)); };
+    auto draw = [](bool leftFirst, GLenum src, GLenum dst, bool blend) {
+        freshState();
+        blend_order_src::init();
+        glBlendFunc(src, dst);
+        if (!blend)
+            glDisable(GL_BLEND);
+        blend_order_src::reshape(200, 200);
+        blend_order_src::leftFirst = leftFirst;
+        blend_order_src::display();
+        glBlendFunc(GL_ONE, GL_ZERO);
+        glDisable(GL_BLEND);
+        glShadeModel(GL_SMOOTH);
+        return std::vector<Rgb>{pixelIn(40, 100, 200), pixelIn(160, 100, 200), pixelIn(100, 100, 200)};
+    };
+    const int y = equation(1, 0.75, 0);   // yellow's red and green over black
+    const std::vector<Rgb> start = draw(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, true);
+    EXPECT_EQ(start[0], (Rgb{y, y, 0}));
+    EXPECT_EQ(start[1], (Rgb{0, y, y}));
+    EXPECT_EQ(start[2], (Rgb{equation(0, 0.75, y), equation(1, 0.75, y), equation(1, 0.75, 0)})) << "cyan over yellow";
+    const std::vector<Rgb> swapped = draw(false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, true);
+    EXPECT_EQ(swapped[2], (Rgb{equation(1, 0.75, 0), equation(1, 0.75, y), equation(0, 0.75, y)})) << "yellow over cyan";
+    EXPECT_NE(swapped[2], start[2]) << "GL drew them in the order given";
+    const std::vector<Rgb> added = draw(true, GL_ONE, GL_ONE, true);
+    EXPECT_EQ(added, (std::vector<Rgb>{{255, 255, 0}, {0, 255, 255}, {255, 255, 255}}));
+    EXPECT_EQ(draw(false, GL_ONE, GL_ONE, true), added) << "addition does not care about order";
+    const std::vector<Rgb> off = draw(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false);
+    EXPECT_EQ(off, (std::vector<Rgb>{{255, 255, 0}, {0, 255, 255}, {0, 255, 255}})) << "blending off: the second covers";
+    GLfloat current[4];
+    glGetFloatv(GL_CURRENT_COLOR, current);
+    EXPECT_EQ(current[3], 0.75f) << "the alpha carried along";
+    EXPECT_LESSON_SAYS("blend_order", "With `glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)` each channel becomes");
+    EXPECT_LESSON_SAYS("blend_order", "Right: with `GL_ONE, GL_ONE`, brighter triangles and a white overlap.");
+    EXPECT_LESSON_SAYS("blend_order", "Blending is order-dependent, and GL does not sort.");
+    EXPECT_LESSON_SAYS("blend_order", "With `GL_BLEND` off, the 0.75 is carried along and ignored.");
+    EXPECT_LESSON_SAYS("blend_order", "On llvmpipe every 8-bit result above is exactly what the equation gives, rounded to the nearest "
+                                      "level,");
+    // The additive experiment makes that one change in init.
+    const std::string patch = demo::readFile(demo::sourceDir() + "/experiments/blend_order/additive.patch");
+    EXPECT_NE(patch.find("-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);\n+    glBlendFunc(GL_ONE, GL_ONE);"), std::string::npos);
+    EXPECT_LESSON_SAYS("blend_order", "In `init`, make the call `glBlendFunc(GL_ONE, GL_ONE)`, then run `./demos try blend_order additive`.");
+}
+
+// With a depth buffer, a translucent square that writes depth hides a farther one drawn after
+// it; with glDepthMask(GL_FALSE) the farther one mixes in. The window has no alpha bits, so
+// GL_DST_ALPHA reads 1 whatever was cleared.
+TEST(BlendOrderRules, TranslucentSurfacesAndDestinationAlpha)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    auto squares = [](bool maskDepth) {
+        freshState();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (maskDepth)
+            glDepthMask(GL_FALSE);
+        glColor4f(1, 1, 0, 0.75f);
+        glRectf(-0.5f, -0.5f, 0.5f, 0.5f);   // z = 0
+        glColor4f(0, 1, 1, 0.75f);
+        glBegin(GL_QUADS);                    // behind it, drawn after
+        glVertex3f(-0.5f, -0.5f, 0.5f);
+        glVertex3f(0.5f, -0.5f, 0.5f);
+        glVertex3f(0.5f, 0.5f, 0.5f);
+        glVertex3f(-0.5f, 0.5f, 0.5f);
+        glEnd();
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ZERO);
+        glDisable(GL_DEPTH_TEST);
+        return pixel(250, 250);
+    };
+    EXPECT_EQ(squares(false), (Rgb{191, 191, 0})) << "the nearer, written first, hides the one behind";
+    EXPECT_EQ(squares(true), (Rgb{48, 239, 191})) << "with the depth mask off the one behind mixes in";
+    GLint alphaBits = -1;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    EXPECT_EQ(alphaBits, 0) << "a GLUT_RGB window";
+    freshState();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_DST_ALPHA, GL_ZERO);
+    glColor4f(1, 0, 0, 0.5f);
+    glRectf(-0.5f, -0.5f, 0.5f, 0.5f);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDisable(GL_BLEND);
+    EXPECT_EQ(pixel(250, 250), (Rgb{255, 0, 0})) << "no destination alpha stored: it reads as 1, not the cleared 0";
+    EXPECT_LESSON_SAYS("blend_order", "There translucent surfaces usually should not write depth (`glDepthMask(GL_FALSE)`, the "
+                                      "[depth mask](glossary.md#depth-mask)), or a nearer one drawn first hides one behind it "
+                                      "instead of mixing with it.");
+    EXPECT_LESSON_SAYS("blend_order", "Factors such as `GL_DST_ALPHA` would need a window with destination alpha.");
 }
 
 // ---- glossary

@@ -17,6 +17,9 @@
 namespace shaded_triangle_core_src {
 #include "../../core/shaded_triangle_core.cpp"
 }
+namespace blend_order_core_src {
+#include "../../core/blend_order_core.cpp"
+}
 namespace list_row_core_src {
 #include "../../core/list_row_core.cpp"
 }
@@ -247,6 +250,53 @@ TEST(ListRowTwinRules, TheStandInKeepsTheCornersAndReplaysTheCommands)
     EXPECT_LESSON_SAYS("list_row", "`display` is the original's, with the replay in place of `glCallList`.");
     EXPECT_LESSON_SAYS("list_row", "The shader draws each vertex through the matrix it is given, and the twin gives it the one it "
                                    "has piled up; that the picture runs away is the program's doing, not GL's.");
+}
+
+// ---- blend_order
+
+// Each triangle in a buffer object of its own, made once in init; its colour, alpha included,
+// handed to the shader as a uniform; the matrices the twin's own stacks, handed over as one
+// product; blending as in the original: the overlap (48, 239, 191) at start.
+TEST(BlendOrderTwinRules, TheStandInsHoldTheCornersTheColourAndTheMatrices)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    using namespace blend_order_core_src;
+    init();
+    GLint buffers[2] = {0, 0};
+    const GLuint vaos[2] = {leftVao, rightVao};
+    for (int k = 0; k < 2; k++) {
+        glBindVertexArray(vaos[k]);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffers[k]);
+        GLint size = 0;
+        glBindBuffer(GL_ARRAY_BUFFER, (GLuint)buffers[k]);
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+        EXPECT_EQ(size, 9 * (GLint)sizeof(GLfloat)) << "three corners";
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    glBindVertexArray(0);
+    EXPECT_TRUE(buffers[0] && buffers[1] && buffers[0] != buffers[1]) << "a buffer object each";
+    glViewport(0, 0, 200, 200);
+    reshape(200, 200);
+    leftFirst = 1;
+    display();
+    GLfloat colour[4], pm[16];
+    glGetUniformfv(program, glGetUniformLocation(program, "colour"), colour);
+    glGetUniformfv(program, glGetUniformLocation(program, "projectionModelview"), pm);
+    EXPECT_EQ(std::vector<GLfloat>(colour, colour + 4), (std::vector<GLfloat>{0, 1, 1, 0.75f})) << "cyan, drawn last, alpha included";
+    const Matrix product = multiply(projection.top(), modelview.top());
+    EXPECT_EQ(std::vector<GLfloat>(pm, pm + 16), std::vector<GLfloat>(product.m, product.m + 16));
+    EXPECT_FLOAT_EQ(pm[0], 2.0f) << "glOrtho(0, 1, 0, 1)'s x scale, as GL 1.1 works it out";
+    EXPECT_FLOAT_EQ(pm[12], -1.0f);
+    EXPECT_EQ(pixelAt(100, 100, 200), (Rgb8{48, 239, 191})) << "every fragment in the uniform's colour, blended";
+    EXPECT_EQ(pixelAt(40, 100, 200), (Rgb8{191, 191, 0}));
+    glDisable(GL_BLEND);
+    EXPECT_LESSON_SAYS("blend_order", "Each triangle's corners are in a buffer object of their own, made once in `init`, and one "
+                                      "`glDrawArrays` draws them in place of `glBegin`, `glVertex3f` and `glEnd`.");
+    EXPECT_LESSON_SAYS("blend_order", "Its colour, alpha included, goes to the shader as a uniform in place of `glColor4f`, and the "
+                                      "fragment shader hands that colour on to every fragment.");
+    EXPECT_LESSON_SAYS("blend_order", "The matrices are the program's own stacks, multiplied as GL multiplies them, and go to the "
+                                      "vertex shader as one uniform.");
 }
 
 } // namespace
