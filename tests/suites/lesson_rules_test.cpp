@@ -23,7 +23,14 @@
 // The programs' sources, each in a namespace of its own, main renamed out of the way.
 #define main program_main
 namespace masked_blend_src {
+// False: as if glDepthMask(GL_FALSE) were not there (the depth-writes experiment). The swap is
+// left out, so that the probes read the frame just drawn in the back buffer.
+bool depthMaskObeyed = true;
+#define glDepthMask(flag) glDepthMask(depthMaskObeyed ? (flag) : GL_TRUE)
+#define glutSwapBuffers() ((void)0)
 #include "../../blending/masked_blend.cpp"
+#undef glDepthMask
+#undef glutSwapBuffers
 }
 namespace shaded_triangle_src {
 #include "../../shading/shaded_triangle.cpp"
@@ -679,6 +686,126 @@ TEST(BlendOrderRules, TranslucentSurfacesAndDestinationAlpha)
                                       "[depth mask](glossary.md#depth-mask)), or a nearer one drawn first hides one behind it "
                                       "instead of mixing with it.");
     EXPECT_LESSON_SAYS("blend_order", "Factors such as `GL_DST_ALPHA` would need a window with destination alpha.");
+}
+
+// ---- masked_blend
+
+// The program's frame drawn by its own functions: lit (without lighting the same sphere is
+// the current colour), its depths cleared to the far end each frame, the cube blended with
+// GL_SRC_ALPHA, GL_ONE and tested against the sphere but not against itself.
+TEST(MaskedBlendRules, TheDepthTestTheMaskAndTheAdditiveBlend)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    auto depthAt = [](int x, int y) {
+        GLfloat d = -1;
+        glReadPixels(x, kSize - 1 - y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
+        return d;
+    };
+    auto frame = [&](bool lit, bool obeyed) {
+        freshState();
+        masked_blend_src::init();
+        masked_blend_src::reshape(kSize, kSize);
+        if (!lit)
+            glDisable(GL_LIGHTING);
+        masked_blend_src::depthMaskObeyed = obeyed;
+        masked_blend_src::display();
+        masked_blend_src::depthMaskObeyed = true;
+    };
+    frame(true, true);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "switched on once, in init";
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_GT(depthBits, 0);
+    const Rgb sphere = pixel(265, 240), cube = pixel(320, 200);
+    EXPECT_EQ(sphere, (Rgb{189, 189, 10}));
+    EXPECT_NEAR(depthAt(10, 10), 1.0, 1e-6) << "where nothing is drawn the depth is the cleared far end";
+    GLboolean writes = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
+    EXPECT_TRUE(writes) << "display sets the mask back before the next frame's clear";
+    // A second frame over depths of 0 everywhere: its clear puts them back at the far end.
+    glClearDepth(0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1);
+    masked_blend_src::display();
+    EXPECT_EQ(pixel(265, 240), sphere) << "each frame starts with every depth at the far end";
+    // Lighting off: the sphere in the current colour, white.
+    frame(false, true);
+    EXPECT_EQ(pixel(265, 240), (Rgb{255, 255, 255})) << "the colours come from lighting";
+    // The cube writing depth: its front faces hide its back ones, and the pixel darkens.
+    frame(true, false);
+    EXPECT_EQ(pixel(320, 200), (Rgb{6, 151, 151}));
+    EXPECT_NE(cube, pixel(320, 200));
+    EXPECT_EQ(pixel(265, 240), sphere) << "in front of the cube, the sphere is the same either way";
+    // glDepthMask(GL_FALSE) stops glClear from clearing depth.
+    freshState();
+    glEnable(GL_DEPTH_TEST);
+    glRectf(-0.5f, -0.5f, 0.5f, 0.5f);   // depth 0.5
+    glDepthMask(GL_FALSE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_TRUE);
+    EXPECT_NEAR(depthAt(250, 250), 0.5, 1e-6) << "the clear left the depth";
+    glDisable(GL_DEPTH_TEST);
+    // GL_SRC_ALPHA, GL_ONE: src * alpha added to what is there; it can only brighten, and clamps.
+    freshState();
+    glClearColor(100 / 255.0f, 200 / 255.0f, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(0.5f, 0.5f, 0, 0.6f);
+    glRectf(-0.5f, -0.5f, 0.5f, 0.5f);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDisable(GL_BLEND);
+    EXPECT_EQ(pixel(250, 250), (Rgb{100 + 77, 255, 0})) << "100 + 0.5 * 0.6 * 255, and 200 + 76.5 clamped at 255";
+    EXPECT_LESSON_SAYS("masked_blend", "The depth test needs three things, and this program has all of them: a window with a depth "
+                                       "buffer (`GLUT_DEPTH` in `glutInitDisplayMode`), the test switched on, once, in `init` "
+                                       "(`glEnable(GL_DEPTH_TEST)`), and the depths cleared with the colours at the start of every "
+                                       "frame (`glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)`), so that each frame starts with "
+                                       "every pixel's depth at the far end.");
+    EXPECT_LESSON_SAYS("masked_blend", "The colours come from GL's lighting, which [material_mouse](material_mouse.md) teaches in full.");
+    EXPECT_LESSON_SAYS("masked_blend", "The cube is blended with `glBlendFunc(GL_SRC_ALPHA, GL_ONE)`:");
+    EXPECT_LESSON_SAYS("masked_blend", "`glDepthMask(GL_FALSE)` keeps the depth test but stops depth writes, so the cube is tested "
+                                       "against the sphere and never against itself.");
+    EXPECT_LESSON_SAYS("masked_blend", "`glDepthMask(GL_FALSE)` also stops `glClear` from clearing depth. This program sets it back to "
+                                       "`GL_TRUE` before the next frame's clear.");
+    EXPECT_LESSON_SAYS("masked_blend", "With `GL_ONE` as the [destination factor](glossary.md#source-and-destination) the cube can only "
+                                       "brighten; colours clamp at 255 (the green above), and several such layers soon wash out.");
+}
+
+// The diffuse term: the diffuse colour times the light's times the cosine of the angle between
+// the normal and the direction to the light, nothing from behind. A white square lit from
+// straight ahead (no ambient), its normal turned 0, 60, 90 and 120 degrees away.
+TEST(MaskedBlendRules, TheDiffuseTermIsTheCosineOfTheAngle)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    GLfloat zero[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, position[4] = {0, 0, 1, 0};
+    const struct {
+        double degrees;
+        int level;
+    } cases[] = {{0, 255}, {60, 128}, {90, 0}, {120, 0}};
+    for (const auto &c : cases) {
+        freshState();
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, zero);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, zero);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, zero);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, zero);
+        glLightfv(GL_LIGHT0, GL_POSITION, position);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        const double t = c.degrees * M_PI / 180;
+        glNormal3d(sin(t), 0, cos(t));
+        glRectf(-0.5f, -0.5f, 0.5f, 0.5f);
+        GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1}, diffuse[4] = {0.8f, 0.8f, 0.8f, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+        EXPECT_NEAR(pixel(250, 250).r, c.level, 1) << c.degrees << " degrees";
+    }
+    EXPECT_LESSON_SAYS("masked_blend", "The diffuse term is the material's diffuse colour times the light's (white, for `GL_LIGHT0`) "
+                                       "times how squarely the surface faces the light: the cosine of the angle between the surface's "
+                                       "[normal](glossary.md#normal) and the direction to the light, 1 when it faces the light, 0 "
+                                       "edge-on, nothing from behind.");
 }
 
 // ---- glossary

@@ -8,6 +8,7 @@
 #include "lessons.h"
 
 #include <cstdlib>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ namespace shaded_triangle_core_src {
 }
 namespace blend_order_core_src {
 #include "../../core/blend_order_core.cpp"
+}
+namespace masked_blend_core_src {
+#define glutSwapBuffers() ((void)0)   // the probes read the frame in the back buffer
+#include "../../core/masked_blend_core.cpp"
+#undef glutSwapBuffers
 }
 namespace list_row_core_src {
 #include "../../core/list_row_core.cpp"
@@ -297,6 +303,48 @@ TEST(BlendOrderTwinRules, TheStandInsHoldTheCornersTheColourAndTheMatrices)
                                       "fragment shader hands that colour on to every fragment.");
     EXPECT_LESSON_SAYS("blend_order", "The matrices are the program's own stacks, multiplied as GL multiplies them, and go to the "
                                       "vertex shader as one uniform.");
+}
+
+// ---- masked_blend
+
+// The twin's display keeps the original's blend function, depth mask and order, line for line,
+// and its `material` keeps the cube's diffuse colour, alpha included, and emission for the
+// shader: the sphere's pixel (265, 240) is the original's (189, 189, 10).
+TEST(MaskedBlendTwinRules, TheBlendAndTheMaskAreTheOriginalsAndMaterialKeepsTheColours)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    auto lines = [](const std::string &file) {
+        std::vector<std::string> kept;
+        std::istringstream in(demo::readFile(demo::sourceDir() + "/" + file));
+        for (std::string line; std::getline(in, line);)
+            if (line.find("glBlendFunc(") != std::string::npos || line.find("glDepthMask(") != std::string::npos ||
+                line.find("glEnable(GL_BLEND)") != std::string::npos || line.find("glDisable(GL_BLEND)") != std::string::npos)
+                kept.push_back(line);
+        return kept;
+    };
+    EXPECT_EQ(lines("core/masked_blend_core.cpp"), lines("blending/masked_blend.cpp"));
+    ensureCoreWindow();
+    using namespace masked_blend_core_src;
+    init();
+    glViewport(0, 0, 500, 500);
+    reshape(500, 500);
+    display();
+    EXPECT_EQ(std::vector<GLfloat>(lighting.diffuse, lighting.diffuse + 4), (std::vector<GLfloat>{0, 0.8f, 0.8f, 0.6f}))
+        << "the cube's diffuse colour, its alpha with it";
+    EXPECT_EQ(std::vector<GLfloat>(lighting.emission, lighting.emission + 4), (std::vector<GLfloat>{0, 0.3f, 0.3f, 0.6f}));
+    const Rgb8 sphereAt = pixelAt(265, 240, 500);
+    EXPECT_NEAR(sphereAt.r, 189, 1);
+    EXPECT_NEAR(sphereAt.g, 189, 1);
+    EXPECT_NEAR(sphereAt.b, 10, 1);
+    GLboolean writes = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
+    EXPECT_TRUE(writes);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_LESSON_SAYS("masked_blend", "`glBlendFunc`, `glDepthMask` and the order, opaque first and translucent last, are unchanged, "
+                                       "line for line.");
+    EXPECT_LESSON_SAYS("masked_blend", "What `glMaterialfv` did is now the program's own: `material` keeps the cube's diffuse colour "
+                                       "and emission for the shader, the diffuse colour's alpha with them.");
 }
 
 } // namespace
