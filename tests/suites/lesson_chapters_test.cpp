@@ -126,6 +126,156 @@ TEST(ListRowChapter, TheFourthCallsCornerAndTheNarrowerView)
 }
 
 
+// ---- masked_blend: the cube's two faces at pixel (320, 200), worked out
+
+// v turned `deg` degrees about `axis`, as glRotatef turns it.
+void turn(double v[3], const double axis[3], double deg)
+{
+    double n = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    double x = axis[0] / n, y = axis[1] / n, z = axis[2] / n, c = std::cos(deg * M_PI / 180), s = std::sin(deg * M_PI / 180), t = 1 - c;
+    double m[3][3] = {{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
+                      {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
+                      {t * x * z - s * y, t * y * z + s * x, t * z * z + c}};
+    double out[3];
+    for (int i = 0; i < 3; i++)
+        out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+    std::copy(out, out + 3, v);
+}
+
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+TEST(MaskedBlendChapter, TheCubesTwoFacesMakeItsGreen)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    // The program's numbers: the cube's turns (the last given acts first), its half size, the
+    // light's direction, the cube's material, GL's ambient terms and the view's 3 units over 500.
+    const double first[3] = {1, 1, 0}, second[3] = {0, 1, 0}, half = 0.3, units = 3, size = 500;
+    const double light[3] = {0.5, 0.5, 1}, emission = 0.3, diffuse = 0.8, alpha = 0.6, ambient = 0.2 * 0.2, shininess = 100;
+    const double centre[2] = {0.15, 0.15};
+    double l[3] = {light[0], light[1], light[2]};
+    const double ll = std::sqrt(dot(l, l));
+    for (double &c : l)
+        c /= ll;
+    double hv[3] = {l[0], l[1], l[2] + 1};
+    const double hl = std::sqrt(dot(hv, hv));
+    for (double &c : hv)
+        c /= hl;
+    // Each face: its normal turned, and whether its picture holds the pixel's centre.
+    const int px = 320, py = 200;
+    const double wx = (px + 0.5) / size * units - units / 2, wy = units / 2 - (py + 0.5) / size * units;
+    struct Face {
+        double n[3];
+        bool holds;
+    };
+    std::vector<Face> faces;
+    for (int axis = 0; axis < 3; axis++)
+        for (int sign : {1, -1}) {
+            double n[3] = {0, 0, 0}, u[3] = {0, 0, 0}, v[3] = {0, 0, 0};
+            n[axis] = sign, u[(axis + 1) % 3] = 1, v[(axis + 2) % 3] = 1;
+            double corners[4][2];
+            const int signs[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+            for (int k = 0; k < 4; k++) {
+                double q[3];
+                for (int i = 0; i < 3; i++)
+                    q[i] = half * (n[i] + signs[k][0] * u[i] + signs[k][1] * v[i]);
+                turn(q, second, 30), turn(q, first, 15);
+                corners[k][0] = q[0] + centre[0], corners[k][1] = q[1] + centre[1];
+            }
+            double side = 0;
+            bool holds = true;
+            for (int k = 0; k < 4; k++) {
+                const double *a = corners[k], *b = corners[(k + 1) % 4];
+                double cross = (b[0] - a[0]) * (wy - a[1]) - (b[1] - a[1]) * (wx - a[0]);
+                side = side == 0 ? cross : side;
+                holds = holds && cross * side > 0;
+            }
+            turn(n, second, 30), turn(n, first, 15);
+            faces.push_back({{n[0], n[1], n[2]}, holds});
+        }
+    const Face *nearFace = nullptr, *farFace = nullptr;
+    for (const Face &f : faces)
+        if (f.holds)
+            (f.n[2] > 0 ? nearFace : farFace) = &f;
+    ASSERT_TRUE(nearFace && farFace) << "the pixel does not lie on two faces";
+    const double nl = dot(nearFace->n, l), nh = dot(nearFace->n, hv), farNl = dot(farFace->n, l);
+    const double nearGreen = (emission + ambient + diffuse * nl + std::pow(nh, shininess)) * alpha * 255;
+    const double farGreen = (emission + ambient) * alpha * 255, faceRed = ambient * alpha * 255;
+    EXPECT_LT(farNl, 0);
+    EXPECT_LT(std::pow(nh, shininess) * alpha * 255, 0.5) << "the highlight shows";
+    const int green = (int)std::lround(nearGreen) + (int)std::lround(farGreen), red = 2 * (int)std::lround(faceRed);
+    START(app, "masked_blend");
+    Image img = app.settled();
+    EXPECT_TRUE(demo::colourAt(img, px, py, Rgb{red, green, green}, demo::kExact));
+    auto v3 = [](const double *v, int places) {
+        return "(" + trimmed(v[0], places) + ", " + trimmed(v[1], places) + ", " + trimmed(v[2], places) + ")";
+    };
+    EXPECT_LESSON_SAYS("masked_blend", "**Where the " + std::to_string(green) + " comes from.** At pixel (" + std::to_string(px) + ", " +
+                                           std::to_string(py) + ") two of the cube's faces lie one behind the other");
+    EXPECT_LESSON_SAYS("masked_blend", "turned by them it is " + v3(nearFace->n, 3) + ", and the light's direction, " + v3(light, 1) +
+                                           " made unit length, is " + v3(l, 3) + ", so n.l = " + fixed(nl, 3));
+    EXPECT_LESSON_SAYS("masked_blend", trimmed(emission) + " + 0.2 * 0.2 + " + trimmed(diffuse) + " * " + fixed(nl, 3) + " = " +
+                                           fixed(emission + ambient + diffuse * nl, 2) + ", times the alpha " + trimmed(alpha) +
+                                           " and 255, " + fixed(nearGreen, 2) + ", so " + std::to_string(std::lround(nearGreen)));
+    EXPECT_LESSON_SAYS("masked_blend", "n.h^" + trimmed(shininess) + " with n.h = " + fixed(nh, 3) + ", is too small to show");
+    EXPECT_LESSON_SAYS("masked_blend", "turned away from the light (n.l = " + fixed(farNl, 2) + "), keeps only the emission and the ambient: (" +
+                                           trimmed(emission) + " + 0.2 * 0.2) * " + trimmed(alpha) + " * 255 = " + fixed(farGreen, 2) +
+                                           ", so " + std::to_string(std::lround(farGreen)));
+    EXPECT_LESSON_SAYS("masked_blend", "Together " + std::to_string(std::lround(nearGreen)) + " + " + std::to_string(std::lround(farGreen)) +
+                                           " = " + std::to_string(green) + ", and blue is the same; red, with neither emission nor diffuse, "
+                                           "is the two faces' ambient alone, " + std::to_string(red / 2) + " + " + std::to_string(red / 2) +
+                                           " = " + std::to_string(red));
+    demo::expectCleanEscape(app);
+}
+
+// ---- jitter_ortho: the wide-jitter ghosts counted along a row
+
+TEST(JitterOrthoChapter, TheGhostsOfTheCubesEdgeAlongARow)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    demo::Options o;
+    o.executable = demo::experimentPath("jitter_ortho", "wide-jitter");
+    o.env = {"DEMO_ACCUM=memory"};   // the plain mean, as the gallery's picture has it
+    START(app, "jitter_ortho", o);
+    Image img = app.settled();
+    const int row = 140, from = 8, to = 19;
+    std::vector<int> sums;
+    std::string said;
+    for (int x = from; x <= to; x++) {
+        Rgb p = img.at(x, row);
+        sums.push_back(p.r + p.g + p.b);
+        said += (said.empty() ? "" : ", ") + std::to_string(sums.back());
+    }
+    EXPECT_TRUE(demo::colourAt(img, from - 1, row, Rgb{0, 0, 0}, demo::kExact)) << "the row starts on black";
+    // Each sum in eighths of the full cube, the last: one more eighth for each copy arrived.
+    const int full = sums.back(), passes = 8;
+    std::vector<int> eighths;
+    std::string climb;
+    int steps = 0;
+    for (size_t k = 0; k < sums.size(); k++) {
+        int e = (int)std::lround((double)sums[k] * passes / full);
+        EXPECT_NEAR(sums[k], e * full / (double)passes, 4) << "pixel " << from + (int)k << " is not a whole number of copies";
+        if (eighths.empty() || e != eighths.back()) {
+            eighths.push_back(e);
+            climb += (climb.empty() ? "" : ", ") + std::to_string(e);
+            steps++;
+        }
+    }
+    EXPECT_EQ(eighths.back(), passes);
+    EXPECT_EQ(steps, passes - 1) << "steps: " << climb;
+    climb = climb.substr(0, climb.rfind(", ")) + " and " + climb.substr(climb.rfind(", ") + 2);
+    EXPECT_LESSON_SAYS("jitter_ortho", "row " + std::to_string(row) + " of the wide-jitter variant, from x = " + std::to_string(from) + " to " +
+                                           std::to_string(to) + ", has these sums of its three channels: " + said);
+    EXPECT_LESSON_SAYS("jitter_ortho", "A copy adds an eighth of the cube's " + std::to_string(full) + ", about " +
+                                           std::to_string(std::lround(full / (double)passes)) + ", and the row climbs through " + climb +
+                                           " eighths: seven steps");
+    std::string jump;   // where two copies arrive in one column: a climb of two eighths
+    for (size_t k = 1; k < sums.size(); k++)
+        if (std::lround((double)sums[k] * passes / full) - std::lround((double)sums[k - 1] * passes / full) == 2)
+            jump = "the jump from " + std::to_string(sums[k - 1]) + " to " + std::to_string(sums[k]) + " is those two at once";
+    EXPECT_LESSON_SAYS("jitter_ortho", jump);
+    demo::expectCleanEscape(app);
+}
+
 // ---- The exercises: each model answer's figures, measured from its variant.
 
 // The variant of `name` with the experiment `exp`, started and settled.

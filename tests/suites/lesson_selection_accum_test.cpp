@@ -1474,8 +1474,8 @@ TEST(JitterOrthoLesson, WithoutThePushAndPopEachPassTranslatesByItsEntryOnTopOfT
     for (const Call &c : calls) {
         if (c.name == "glClear")
             pending = c.text.find("GL_DEPTH_BUFFER_BIT") != std::string::npos;
-        else if (pending && c.name == "glPushMatrix")
-            pushes++;
+        else if (pending && c.name == "glPushMatrix" && translations.size() < (size_t)JITTER_PASSES)
+            pushes++;   // of the first redraw's passes alone: GLUT may draw the window twice
         else if (pending && c.name == "glTranslatef" && translations.size() < (size_t)JITTER_PASSES) {
             translations.push_back(c);
             pending = false;

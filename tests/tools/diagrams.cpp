@@ -1215,13 +1215,279 @@ Diagram tubeNormals()
     return d;
 }
 
+// smooth_cube as the window shows it: the cube's corners taken through the program's own moves
+// (the trace's glTranslatef and glRotatef of a redraw) and its perspective (the source's
+// gluPerspective), each labelled with its number and the bounds it lies on (x0 or x1, y0 or
+// y1, z0 or z1, as drawCube names them); the near faces, each named by the bound its corners
+// share, and the far face whose winding makes GL draw it. The area the corners enclose must be
+// the cube's pixels in the depth-tested picture.
+Diagram cubeOnScreen()
+{
+    Diagram d{"smooth_cube-screen.svg", "", ""};
+    std::vector<Call> calls = traced("smooth_cube", [](App &) {}, &d.problem);
+    std::string source = readFile(sourceDir() + "/blending/smooth_cube.cpp");
+    std::vector<Call> vp = callsNamed(calls, "glViewport"), moves = callsNamed(calls, "glTranslatef"),
+                      turns = callsNamed(calls, "glRotatef");
+    std::smatch persp, bounds;
+    bool found = std::regex_search(source, persp, std::regex(R"(gluPerspective\(([0-9.]+),)")) &&
+                 std::regex_search(source, bounds, std::regex(R"(drawCube\((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\);)"));
+    int set = 0;
+    double corner[8][3] = {};   // -1: the low bound, 1: the high one
+    static const std::regex boundRe(R"(((?:v\[\d\]\[\d\] = )+)\(GLfloat\)[xyz]([01]);)");
+    static const std::regex entryRe(R"(v\[(\d)\]\[(\d)\])");
+    for (std::sregex_iterator it(source.begin(), source.end(), boundRe), end; it != end; ++it) {
+        std::string lhs = (*it)[1];
+        for (std::sregex_iterator e(lhs.begin(), lhs.end(), entryRe); e != end; ++e, set++)
+            corner[std::stoi((*e)[1])][std::stoi((*e)[2])] = (*it)[2] == "1" ? 1 : -1;
+    }
+    std::vector<std::vector<int>> quads;
+    size_t at = source.find("indices[NFACE][4] = {");
+    static const std::regex quadRe(R"(\{(\d), (\d), (\d), (\d)\})");
+    std::string list = at == std::string::npos ? "" : source.substr(at, source.find("};", at) - at);
+    for (std::sregex_iterator it(list.begin(), list.end(), quadRe), end; it != end; ++it)
+        quads.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])});
+    Image tested;
+    if (vp.empty() || moves.empty() || turns.size() < 2 || !found || set != 24 || quads.size() != 6 ||
+        !tested.load(sourceDir() + "/docs/gallery/smooth_cube-tested.png")) {
+        d.problem += " (no viewport, move or two turns in the trace of smooth_cube, no perspective, cube or quads in its "
+                     "source, or no gallery picture)";
+        return d;
+    }
+    const double w = vp.back().arg("width"), h = vp.back().arg("height"), f = 1 / std::tan(std::stod(persp[1]) * M_PI / 360);
+    // The corner in eye coordinates: the first turn applied last, as GL multiplies on the right.
+    auto eye = [&](int n, double out[3]) {
+        double p[3];
+        for (int k = 0; k < 3; k++)
+            p[k] = std::stod(bounds[1 + 2 * k + (corner[n][k] > 0 ? 1 : 0)]);
+        for (int i = (int)turns.size() - 1; i >= (int)turns.size() - 2; i--) {   // the redraw's two turns, the last first
+            const Call &r = turns[i];
+            double a = r.arg("angle") * M_PI / 180, c = std::cos(a), s = std::sin(a), q[3] = {p[0], p[1], p[2]};
+            if (r.arg("x") == 1) {
+                p[1] = c * q[1] - s * q[2], p[2] = s * q[1] + c * q[2];
+            } else if (r.arg("y") == 1) {
+                p[0] = c * q[0] + s * q[2], p[2] = -s * q[0] + c * q[2];
+            }
+        }
+        out[0] = p[0] + moves.back().arg("x"), out[1] = p[1] + moves.back().arg("y"), out[2] = p[2] + moves.back().arg("z");
+    };
+    // Window x and y (from the bottom-left) of each corner.
+    double sx[8], sy[8], e[8][3];
+    for (int n = 0; n < 8; n++) {
+        eye(n, e[n]);
+        sx[n] = (f * h / w * e[n][0] / -e[n][2] + 1) / 2 * w;
+        sy[n] = (f * e[n][1] / -e[n][2] + 1) / 2 * h;
+    }
+    // The part of the window round the cube, magnified.
+    double x0 = w, x1 = 0, y0 = h, y1 = 0;
+    for (int n = 0; n < 8; n++)
+        x0 = std::min(x0, sx[n]), x1 = std::max(x1, sx[n]), y0 = std::min(y0, sy[n]), y1 = std::max(y1, sy[n]);
+    x0 = std::floor(x0) - 30, x1 = std::ceil(x1) + 30, y0 = std::floor(y0) - 16, y1 = std::ceil(y1) + 16;
+    const double z = 4, ox = 20, oy = 50;
+    auto X = [&](int n) { return ox + (sx[n] - x0) * z; };
+    auto Y = [&](int n) { return oy + (y1 - sy[n]) * z; };
+    Svg svg{"", (int)(ox + (x1 - x0) * z + 330), (int)(oy + (y1 - y0) * z + 60)};
+    svg.rect(ox, oy, (x1 - x0) * z, (y1 - y0) * z, "fill=\"black\"");
+    // The mean colour of the depth-tested picture's pixels whose centres lie inside a quad.
+    auto meanInside = [&](const std::vector<int> &q) {
+        long sum[3] = {0, 0, 0}, count = 0;
+        for (int py = 0; py < (int)h; py++)
+            for (int px = 0; px < (int)w; px++) {
+                double cx = px + 0.5, cy = h - py - 0.5;
+                bool inside = true;
+                double sign = 0;
+                for (int i = 0; i < 4; i++) {
+                    int a = q[i], b = q[(i + 1) % 4];
+                    double cross = (sx[b] - sx[a]) * (cy - sy[a]) - (sy[b] - sy[a]) * (cx - sx[a]);
+                    if (sign == 0)
+                        sign = cross;
+                    inside = inside && cross * sign > 0;
+                }
+                if (!inside)
+                    continue;
+                Rgb p = tested.at(px, py);
+                sum[0] += p.r, sum[1] += p.g, sum[2] += p.b, count++;
+            }
+        return count ? Rgb{(int)(sum[0] / count), (int)(sum[1] / count), (int)(sum[2] / count)} : Rgb{0, 0, 0};
+    };
+    // Each quad: its shared bound, whether it faces the eye, and whether its winding on screen
+    // is counter-clockwise (drawn, with back faces culled).
+    double area = 0;
+    std::vector<std::string> notes;
+    std::vector<std::vector<int>> nearQuads;
+    const char *axis = "xyz";
+    for (const std::vector<int> &q : quads) {
+        std::string name;
+        for (int k = 0; k < 3; k++)
+            if (corner[q[0]][k] == corner[q[1]][k] && corner[q[0]][k] == corner[q[2]][k] && corner[q[0]][k] == corner[q[3]][k])
+                name = std::string(1, axis[k]) + (corner[q[0]][k] > 0 ? "1" : "0");
+        double turn = 0, cx = 0, cy = 0, out[3] = {0, 0, 0}, mid[3] = {0, 0, 0};
+        for (int i = 0; i < 4; i++) {
+            int a = q[i], b = q[(i + 1) % 4];
+            turn += sx[a] * sy[b] - sx[b] * sy[a];
+            cx += X(a) / 4, cy += Y(a) / 4;
+            for (int k = 0; k < 3; k++)
+                mid[k] += e[a][k] / 4;
+        }
+        double centre[3] = {0, 0, 0};
+        for (int n = 0; n < 8; n++)
+            for (int k = 0; k < 3; k++)
+                centre[k] += e[n][k] / 8;
+        for (int k = 0; k < 3; k++)
+            out[k] = mid[k] - centre[k];   // the face's outward direction
+        bool near = out[0] * -mid[0] + out[1] * -mid[1] + out[2] * -mid[2] > 0, drawn = turn > 0;
+        if (near) {
+            area += std::fabs(turn) / 2;
+            nearQuads.push_back(q);
+        }
+        if (!near && !drawn)
+            continue;
+        std::string pts;
+        for (int k : q)
+            pts += num(X(k)) + "," + num(Y(k)) + " ";
+        svg.body += "  <polygon points=\"" + pts.substr(0, pts.size() - 1) + "\" " +
+                    (near ? "fill=\"" + hex(meanInside(q)) + "\" stroke=\"white\" stroke-width=\"1.5\""
+                          : "fill=\"none\" stroke=\"#ff4040\" stroke-width=\"2.5\" stroke-dasharray=\"7 4\"") + "/>\n";
+        if (near) {
+            svg.body += "  <text x=\"" + num(cx) + "\" y=\"" + num(cy + 5) + "\" text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\" fill=\"black\">" +
+                        name + "</text>\n";
+            notes.push_back("face " + name + " {" + std::to_string(q[0]) + ", " + std::to_string(q[1]) + ", " + std::to_string(q[2]) +
+                            ", " + std::to_string(q[3]) + "}: near");
+        } else {
+            notes.push_back("face " + name + " {" + std::to_string(q[0]) + ", " + std::to_string(q[1]) + ", " + std::to_string(q[2]) +
+                            ", " + std::to_string(q[3]) + "}: far, but wound");
+            notes.push_back("    counter-clockwise on screen: drawn, and");
+            notes.push_back("    added over the near faces (red dashes):");
+            notes.push_back("    the bright patch of the start picture");
+        }
+    }
+    const int lit = tested.count([](Rgb p) { return p != Rgb{0, 0, 0}; });
+    if (std::fabs(area - lit) > lit * 0.03) {
+        d.problem = "smooth_cube: the near faces enclose " + num(area, 0) + " pixels, the depth-tested picture has " + std::to_string(lit);
+        return d;
+    }
+    for (int n = 0; n < 8; n++) {
+        Rgb c{n & 1 ? 255 : 0, n & 2 ? 255 : 0, n & 4 ? 255 : 0};
+        // The corner behind the cube, on no near face, lies inside the picture of the near ones.
+        bool behind = true;
+        for (const std::vector<int> &q : quads)
+            for (int k : q)
+                if (k == n && std::find(nearQuads.begin(), nearQuads.end(), q) != nearQuads.end())
+                    behind = false;
+        svg.circle(X(n), Y(n), 6, "fill=\"" + hex(c) + "\" stroke=\"white\"");
+        std::string label = std::to_string(n) + ": " + (corner[n][0] > 0 ? "x1 " : "x0 ") + (corner[n][1] > 0 ? "y1 " : "y0 ") +
+                            (corner[n][2] > 0 ? "z1" : "z0") + (behind ? ", behind" : "");
+        bool right = sx[n] > (x0 + x1) / 2;
+        if (behind)
+            svg.body += "  <text x=\"" + num(X(n) + 9) + "\" y=\"" + num(Y(n) - 8) + "\" fill=\"black\">" + esc(label) + "</text>\n";
+        else
+            svg.label(X(n) + (right ? 10 : -10), Y(n) + (sy[n] > (y0 + y1) / 2 ? -8 : 17), label, right ? "start" : "end");
+    }
+    double ty = oy + 12, tx = ox + (x1 - x0) * z + 20;
+    for (const std::string &n : notes)
+        svg.text(tx, ty, n), ty += 17;
+    svg.text(tx, ty + 10, "the near faces enclose " + std::to_string(std::lround(area)) + " pixels;");
+    svg.text(tx, ty + 27, "the depth-tested picture has " + std::to_string(lit));
+    svg.text(tx, ty + 52, "each near face filled with the mean colour");
+    svg.text(tx, ty + 69, "of its pixels in the depth-tested picture");
+    svg.text(20, 22, "smooth_cube's window round the cube, magnified " + num(z, 1) + " times: the corners where the program's moves and perspective put them,");
+    svg.text(20, 38, "each with its number (red, green, blue: bits 0, 1, 2) and the bounds it lies on");
+    svg.text(20, oy + (y1 - y0) * z + 24, "x0, x1, y0, y1, z0, z1: drawCube's low and high bounds; a face is named by the bound its four corners share");
+    d.svg = svg.file("smooth_cube: the corners and faces on screen");
+    return d;
+}
+
+// ---- Small effects magnified: the same pixels of gallery pictures side by side, each pixel a
+// block, so that a difference of a pixel or a level can be seen.
+
+struct Panel {
+    std::string picture;   // in docs/gallery
+    std::string caption;
+};
+
+// The `size` x `size` pixels from window pixel (x, y) of each panel's picture, `scale` times
+// as large, side by side, with the pixels' columns and rows numbered at their centres.
+Diagram magnified(const std::string &file, const std::string &title, const std::vector<Panel> &panels, int x, int y,
+                  int size, int scale, const std::vector<std::string> &footer, int amplify = 0)
+{
+    Diagram d{file, "", ""};
+    std::vector<Image> pictures(panels.size());
+    for (size_t i = 0; i < panels.size(); i++)
+        if (!pictures[i].load(sourceDir() + "/docs/gallery/" + panels[i].picture)) {
+            d.problem = "no docs/gallery/" + panels[i].picture;
+            return d;
+        }
+    const int ox = 44, oy = 58, gap = 40, side = size * scale;
+    const size_t shown = panels.size() + (amplify ? 1 : 0);   // and the difference of the last two, amplified
+    Svg svg{"", (int)(ox + shown * (side + gap)), oy + side + 44 + 16 * (int)footer.size()};
+    svg.text(ox, 20, title);
+    for (size_t i = 0; i < panels.size(); i++) {
+        double px0 = ox + i * (side + gap);
+        svg.text(px0, 42, panels[i].caption);
+        for (int r = 0; r < size; r++)
+            for (int c = 0; c < size; c++)
+                svg.rect(px0 + c * scale, oy + r * scale, scale, scale, "fill=\"" + hex(pictures[i].at(x + c, y + r)) + "\"");
+        svg.rect(px0, oy, side, side, "fill=\"none\" stroke=\"#444\"");
+        for (int c = 0; c < size; c += 4)
+            svg.body += "  <text x=\"" + num(px0 + (c + 0.5) * scale) + "\" y=\"" + num(oy + side + 14) +
+                        "\" text-anchor=\"middle\" font-size=\"9\">" + std::to_string(x + c) + "</text>\n";
+    }
+    if (amplify) {
+        const Image &a = pictures[panels.size() - 2], &b = pictures.back();
+        double px0 = ox + panels.size() * (side + gap);
+        svg.text(px0, 42, "right less left, " + std::to_string(amplify) + " times");
+        for (int r = 0; r < size; r++)
+            for (int c = 0; c < size; c++) {
+                Rgb p = a.at(x + c, y + r), q = b.at(x + c, y + r);
+                int v = std::clamp((q.r + q.g + q.b - p.r - p.g - p.b) * amplify / 3, -255, 255);
+                if (v < 0) {
+                    d.problem = panels.back().picture + " is darker than " + panels[panels.size() - 2].picture + " at (" +
+                                std::to_string(x + c) + ", " + std::to_string(y + r) + ")";
+                    return d;
+                }
+                svg.rect(px0 + c * scale, oy + r * scale, scale, scale, "fill=\"" + hex(Rgb{v, v, v}) + "\"");
+            }
+        svg.rect(px0, oy, side, side, "fill=\"none\" stroke=\"#444\"");
+    }
+    for (int r = 0; r < size; r += 4)
+        svg.body += "  <text x=\"" + num(ox - 4) + "\" y=\"" + num(oy + (r + 0.5) * scale + 3) +
+                    "\" text-anchor=\"end\" font-size=\"9\">" + std::to_string(y + r) + "</text>\n";
+    for (size_t k = 0; k < footer.size(); k++)
+        svg.text(ox, oy + side + 36 + 16.0 * k, footer[k]);
+    d.svg = svg.file(title);
+    return d;
+}
+
+// jitter_ortho with ten times the offsets: the cube's left edge, the unchanged program's
+// beside the variant's, where each pass leaves its own copy a few pixels from the others.
+Diagram ghostsMagnified()
+{
+    return magnified("jitter_ortho-ghosts.svg", "jitter_ortho: the cube's left edge, each pixel 10 times as large",
+                     {{"jitter_ortho-start.png", "the program: offsets within a pixel"},
+                      {"jitter_ortho-try-wide-jitter.png", "wide-jitter: ten times the offsets"}},
+                     2, 128, 24, 10,
+                     {"the same pixels of the two gallery pictures; columns along the bottom, rows along the left;",
+                      "on the right each pass's copy of the edge lies a few pixels from the others"});
+}
+
+// jitter_persp's start picture with the sums in memory beside the one Mesa 22.3's accumulation
+// buffer returns, at the sphere's edge.
+Diagram bufferMagnified()
+{
+    return magnified("jitter_persp-buffer.svg", "jitter_persp: the sphere's top edge, each pixel 10 times as large",
+                     {{"jitter_persp-start.png", "the sums in memory"}, {"jitter_persp-buffer.png", "the accumulation buffer (Mesa 22.3)"}},
+                     199, 37, 24, 10,
+                     {"the same pixels of the two gallery pictures, and how much brighter the buffer's are, in the mean of the",
+                      "three channels, eight times as much: white where it is brighter, black where the two are the same"},
+                     8);
+}
+
 } // namespace
 
 std::vector<Diagram> drawDiagrams()
 {
     return {triangleFrame(), pickBox(),   lightPath(),  poleVectors(), nameStack(),   passOffsets(), cubeCorners(),
             blendOrderPath(), lineCoverage(), linesPath(), maskedPath(),  sceneOffsets(), rowMoves(),
-            shiftedFrustum(), tubeNormals()};
+            shiftedFrustum(), tubeNormals(), ghostsMagnified(), bufferMagnified()};
 }
 
 } // namespace demo
