@@ -4,6 +4,7 @@
 // them with a program's own functions. Each rule's sentence is then found in its page
 // (EXPECT_LESSON_SAYS), which ties it for the rule check (lesson_numbers_test): change the page
 // or what GL does and a case here fails. One banner a lesson, in the pages' order.
+#define GL_GLEXT_PROTOTYPES   // the framebuffer object of the saturate probe
 #include "apitrace.h"
 #include "checks.h"
 #include "context.h"
@@ -12,6 +13,7 @@
 #include <GL/glu.h>
 #include <GL/glut.h>
 #include <GL/glx.h>
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <sstream>
@@ -37,6 +39,41 @@ namespace shaded_triangle_src {
 }
 namespace blend_order_src {
 #include "../../blending/blend_order.cpp"
+}
+namespace smooth_cube_src {
+// The quads drawCube hands GL, each drawn or left out (all at first), and the arrays it points
+// GL at, noted on the way.
+bool drawQuad[6] = {true, true, true, true, true, true};
+const GLfloat (*cubeCorners)[3] = nullptr;
+const GLfloat (*cubeColours)[4] = nullptr;
+int cubeIndexCount = 0;
+void drawQuads(GLenum mode, GLsizei n, GLenum type, const void *indices)
+{
+    cubeIndexCount = n;
+    for (int q = 0; q < n / 4; q++)
+        if (drawQuad[q])
+            glDrawElements(mode, 4, type, (const GLubyte *)indices + 4 * q);
+}
+#define glVertexPointer(size, type, stride, p) (cubeCorners = (const GLfloat(*)[3])(p), glVertexPointer(size, type, stride, p))
+#define glColorPointer(size, type, stride, p) (cubeColours = (const GLfloat(*)[4])(p), glColorPointer(size, type, stride, p))
+#define glDrawElements(mode, n, type, p) drawQuads(mode, n, type, p)
+#include "../../blending/smooth_cube.cpp"
+#undef glVertexPointer
+#undef glColorPointer
+#undef glDrawElements
+}
+namespace orbit_light_src {
+// True: the light given with w = 0, as the directional experiment has it.
+bool directional = false;
+void lightAt(GLenum light, GLenum pname, GLfloat *v)
+{
+    if (directional)
+        v[3] = 0;
+    glLightfv(light, pname, v);
+}
+#define glLightfv(light, pname, v) lightAt(light, pname, v)
+#include "../../shading/orbit_light.cpp"
+#undef glLightfv
 }
 namespace material_mouse_src {
 #include "../../shading/material_mouse.cpp"
@@ -93,6 +130,7 @@ void freshState()
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -355,14 +393,15 @@ TEST(ShadedTriangleRules, ItsDrawingGoesOutWithGlFlush)
 }
 
 // llvmpipe may draw a window's first frame of shaded_triangle a level away from every later
-// redraw, in one block of pixels: launched three times, each first frame is within a level of
-// the redraw that follows, at least one is not the same picture (measured: all three, as a
-// rule), and those that are not differ in the same pixels.
+// redraw, in one block of pixels: launched until two first frames were not the redraw's picture
+// (measured: every launch on an idle machine; under load some are), at most 8 times, each is
+// within a level of the redraw that follows, and those that are not the same differ in the
+// same pixels.
 TEST(ShadedTriangleRules, LlvmpipeMayDrawAFirstFrameALevelAway)
 {
     SKIP_OFF_THE_MEASURED_GL();
     int levelAway = 0, pixels = 0;
-    for (int launch = 0; launch < 3; launch++) {
+    for (int launch = 0; launch < 8 && levelAway < 2; launch++) {
         START(app, "shaded_triangle");
         const demo::Image first = app.settled();
         const Rgb fill{1, 2, 3};   // a colour the program never draws: only a redraw replaces it
@@ -381,6 +420,103 @@ TEST(ShadedTriangleRules, LlvmpipeMayDrawAFirstFrameALevelAway)
     EXPECT_LESSON_SAYS("shaded_triangle", "llvmpipe may draw a window's very first frame a level apart from every later redraw, in one "
                                           "block of pixels");
     EXPECT_LESSON_SAYS("shaded_triangle", "in one block of pixels (" + std::to_string(pixels) + " pixels here)");
+}
+
+// ---- orbit_light
+
+// The program's display run by its own functions at spin 90: GL keeps the light's position as
+// the modelview matrix of glLightfv's moment made it, (0, -1.5, -5, 1), and draws with it; a
+// later change of the matrix does not move it. With w = 0 the move drops out.
+TEST(OrbitLightRules, GLTransformsTheLightAtGlLightfvAndKeepsIt)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    auto positionAt = [](int spin, bool directional) {
+        freshState();
+        orbit_light_src::init();
+        orbit_light_src::reshape(kSize, kSize);
+        orbit_light_src::spin = spin;
+        orbit_light_src::directional = directional;
+        orbit_light_src::display();
+        orbit_light_src::directional = false;
+        GLfloat p[4];
+        glGetLightfv(GL_LIGHT0, GL_POSITION, p);
+        return std::vector<float>{p[0], p[1], p[2], p[3]};
+    };
+    auto near = [](std::vector<float> a, std::vector<float> b) {
+        for (size_t i = 0; i < a.size(); i++)
+            if (std::fabs(a[i] - b[i]) > 1e-5)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(positionAt(90, false), {0, -1.5f, -5, 1})) << "three presses";
+    EXPECT_TRUE(near(positionAt(90, true), {0, -1.5f, 0, 0})) << "w = 0: the -5 drops out";
+    EXPECT_TRUE(near(positionAt(180, true), {0, 0, -1.5f, 0})) << "the directional experiment after six presses";
+    EXPECT_TRUE(near(positionAt(180, false), {0, 0, -6.5f, 1})) << "the unchanged light after six presses";
+    const Rgb lit = pixel(250, 250 + 206);
+    glTranslatef(3, 3, 3);   // after the drawing: the light stays
+    GLfloat p[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, p);
+    EXPECT_FLOAT_EQ(p[2], -6.5f) << "not transformed again";
+    (void)lit;
+    // gluLookAt from (0, 0, 5) to the origin, y up, is a move of -5 along z; a matrix keeps a
+    // move's distances in its fourth column.
+    freshState();
+    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const std::vector<float> move = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
+    EXPECT_EQ(std::vector<float>(m, m + 16), move);
+    // GL's starting light and material: no dimming with distance, no specular.
+    const int first = glutGetWindow();
+    const int fresh = glutCreateWindow("fresh");
+    GLfloat constant = 0, linear = -1, quadratic = -1, spec[4], diffuse[4], ambient[4];
+    glGetLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, &constant);
+    glGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, &linear);
+    glGetLightfv(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, &quadratic);
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, spec);
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glutDestroyWindow(fresh);
+    glutSetWindow(first);
+    EXPECT_EQ(constant, 1.0f);
+    EXPECT_EQ(linear, 0.0f);
+    EXPECT_EQ(quadratic, 0.0f);
+    EXPECT_EQ(spec[0], 0.0f);
+    EXPECT_FLOAT_EQ(diffuse[0], 0.8f);
+    EXPECT_FLOAT_EQ(ambient[0], 0.2f);
+    // The directional light from behind lights no visible side: the torus all level 10.
+    positionAt(180, true);
+    int ten = 0, torus = 0;
+    for (int y = 100; y < 400; y += 3)
+        for (int x = 50; x < 450; x += 3) {
+            const Rgb q = pixel(x, y);
+            if (q == Rgb{0, 0, 0} || q.b > q.r + 20)   // the background, the cyan marker
+                continue;
+            torus++;
+            ten += q == Rgb{10, 10, 10};
+        }
+    EXPECT_GT(torus, 1000);
+    EXPECT_EQ(ten, torus) << "only the ambient, 0.2 * 0.2 = 0.04: level 10";
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_LESSON_SAYS("orbit_light", "A light's position is a point like any other: GL multiplies it by the modelview matrix of the "
+                                      "moment `glLightfv` is called and keeps the result, in eye coordinates.");
+    EXPECT_LESSON_SAYS("orbit_light", "The difference shows in the matrix: GL keeps each matrix as 4 x 4 numbers, and a move's "
+                                      "distances sit in its fourth column, which multiplies the w of the point it is applied to.");
+    EXPECT_LESSON_SAYS("orbit_light", "When `glLightfv` runs, the modelview matrix is the view of `gluLookAt` times the rotation. "
+                                      "`gluLookAt` from (0, 0, 5) towards the origin, with y up, is a move of -5 along z.");
+    EXPECT_LESSON_SAYS("orbit_light", "That is where GL lights from while the torus is drawn; it does not transform the light again.");
+    EXPECT_LESSON_SAYS("orbit_light", "How bright the torus gets follows from material_mouse's lighting sum with GL's starting material: "
+                                      "0.2 * 0.2 = 0.04 of ambient everywhere, plus 0.8 * n.l of diffuse where the surface faces the "
+                                      "light, and no highlight anywhere, since the specular is 0. GL does not dim a light with its "
+                                      "distance unless the program asks (its attenuation starts at 1).");
+    EXPECT_LESSON_SAYS("orbit_light", "The position goes through the view and the rotation at this moment; GL keeps the result.");
+    EXPECT_LESSON_SAYS("orbit_light", "The directional light lights no side you see, since every one faces away from it, so none of "
+                                      "them gets any diffuse light, and GL's starting specular of 0 gives no highlight anywhere, here "
+                                      "or in the unchanged program: the whole torus shows only the ambient, 0.2 of the light model "
+                                      "times 0.2 of the material, 0.04, which is level 10.");
+    EXPECT_LESSON_SAYS("orbit_light", "The position is transformed when `glLightfv` is called, not when you draw.");
 }
 
 // ---- list_row
@@ -808,6 +944,207 @@ TEST(MaskedBlendRules, TheDiffuseTermIsTheCosineOfTheAngle)
                                        "edge-on, nothing from behind.");
 }
 
+// ---- smooth_cube
+
+// The program's cube drawn by its own functions in a 200 x 200 viewport, in the mode given and
+// with the quads drawCube's drawQuad leaves in: its pixels, top row first.
+std::vector<Rgb> cubePicture(bool smoothed, const std::vector<bool> &quads = {true, true, true, true, true, true})
+{
+    freshState();
+    for (int q = 0; q < 6; q++)
+        smooth_cube_src::drawQuad[q] = quads[q];
+    smooth_cube_src::init();
+    smooth_cube_src::reshape(200, 200);
+    smooth_cube_src::polySmooth = smoothed;
+    smooth_cube_src::display();
+    std::vector<Rgb> px;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++)
+            px.push_back(pixelIn(x, y, 200));
+    for (bool &q : smooth_cube_src::drawQuad)
+        q = true;
+    return px;
+}
+
+int covered(const std::vector<Rgb> &px)
+{
+    int n = 0;
+    for (const Rgb &p : px)
+        n += !(p == Rgb{0, 0, 0});
+    return n;
+}
+
+void resetCubeState()
+{
+    glDisable(GL_POLYGON_SMOOTH);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, kSize, kSize);
+}
+
+// Culling keeps the faces whose corners run anticlockwise on screen, GL's default front: quad
+// {1, 5, 6, 2}, the one wound the other way, is drawn although it faces away (the depth test
+// hides it), and seen from outside the cube its corners run clockwise.
+TEST(SmoothCubeRules, TheOddQuadIsTakenForAFrontFace)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    GLint front = 0;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CCW);
+    std::vector<int> drawn;
+    for (int q = 0; q < 6; q++) {
+        std::vector<bool> only(6, false);
+        only[q] = true;
+        if (covered(cubePicture(true, only)) > 0)
+            drawn.push_back(q);
+    }
+    resetCubeState();
+    EXPECT_EQ(drawn.size(), 4u) << "three near faces and the odd one";
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), 4), drawn.end()) << "quad {1, 5, 6, 2} is drawn";
+    std::vector<bool> withoutOdd(6, true);
+    withoutOdd[4] = false;
+    EXPECT_TRUE(cubePicture(false) == cubePicture(false, withoutOdd)) << "depth-tested, it is hidden: it faces away";
+    resetCubeState();
+    // Its corners seen from outside: the turn from 1 to 5 to 6 against the outward direction.
+    const GLfloat(*v)[3] = smooth_cube_src::cubeCorners;
+    ASSERT_NE(v, nullptr);
+    double a[3], b[3], n[3], out[3];
+    for (int i = 0; i < 3; i++) {
+        a[i] = v[5][i] - v[1][i];
+        b[i] = v[6][i] - v[5][i];
+        out[i] = (v[1][i] + v[5][i] + v[6][i] + v[2][i]) / 4;   // the cube's centre is the origin
+    }
+    n[0] = a[1] * b[2] - a[2] * b[1];
+    n[1] = a[2] * b[0] - a[0] * b[2];
+    n[2] = a[0] * b[1] - a[1] * b[0];
+    EXPECT_LT(n[0] * out[0] + n[1] * out[1] + n[2] * out[2], 0) << "clockwise seen from outside";
+    EXPECT_LESSON_SAYS("smooth_cube", "The third far face, quad `{1, 5, 6, 2}` on the right (x = x1), is wound the other way round "
+                                      "from the rest, so GL takes it for a front face and draws it.");
+    EXPECT_LESSON_SAYS("smooth_cube", "GL calls a face front when its corners run anticlockwise on screen (`glFrontFace(GL_CCW)`, the "
+                                      "default); quad `{1, 5, 6, 2}` runs clockwise seen from outside the cube.");
+    EXPECT_LESSON_SAYS("smooth_cube", "Winding and culling: GL decides front and back from the order of the corners on screen, not from "
+                                      "where the face really points.");
+}
+
+// The smoothed mode's blend and arrays; llvmpipe's smoothing that changes nothing: the same
+// picture with GL_POLYGON_SMOOTH and without, the depth-tested outline, and with the odd quad
+// culled (the rewound-quad experiment) the two modes alike.
+TEST(SmoothCubeRules, TheBlendTheArraysAndASmoothingThatChangesNothing)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    const std::vector<Rgb> smoothed = cubePicture(true);
+    GLint src = 0, dst = 0;
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND) && src == GL_SRC_ALPHA && dst == GL_ONE);
+    ASSERT_NE(smooth_cube_src::cubeColours, nullptr);
+    for (int n = 0; n < 8; n++)
+        EXPECT_EQ(smooth_cube_src::cubeColours[n][3], 1.0f) << "corner " << n << "'s alpha";
+    EXPECT_EQ(smooth_cube_src::cubeIndexCount, 24) << "one call for the six quads' 24 corners";
+    glDisable(GL_POLYGON_SMOOTH);
+    // The same cube without smoothing: the display's own calls but GL_POLYGON_SMOOTH.
+    freshState();
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    smooth_cube_src::reshape(200, 200);
+    glPushMatrix();
+    glTranslatef(0.0, 0.0, -8.0);
+    glRotatef(30.0, 1.0, 0.0, 0.0);
+    glRotatef(60.0, 0.0, 1.0, 0.0);
+    smooth_cube_src::drawCube(-0.5, 0.5, -0.5, 0.5, -0.5, 0.5);
+    glPopMatrix();
+    std::vector<Rgb> plain;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++)
+            plain.push_back(pixelIn(x, y, 200));
+    EXPECT_TRUE(plain == smoothed) << "GL_POLYGON_SMOOTH changes no pixel on llvmpipe";
+    // The same 24 corners given one by one, 24 glColor and glVertex calls: the same outline.
+    freshState();
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    smooth_cube_src::reshape(200, 200);
+    glPushMatrix();
+    glTranslatef(0.0, 0.0, -8.0);
+    glRotatef(30.0, 1.0, 0.0, 0.0);
+    glRotatef(60.0, 0.0, 1.0, 0.0);
+    const GLubyte order[6][4] = {{4, 5, 6, 7}, {2, 3, 7, 6}, {0, 4, 7, 3}, {0, 1, 5, 4}, {1, 5, 6, 2}, {0, 3, 2, 1}};
+    glBegin(GL_QUADS);
+    for (const auto &q : order)
+        for (GLubyte n : q) {
+            glColor4fv(smooth_cube_src::cubeColours[n]);
+            glVertex3fv(smooth_cube_src::cubeCorners[n]);
+        }
+    glEnd();
+    glPopMatrix();
+    int sameOutline = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++)
+            sameOutline += (pixelIn(x, y, 200) == Rgb{0, 0, 0}) == (smoothed[200 * y + x] == Rgb{0, 0, 0});
+    EXPECT_EQ(sameOutline, 200 * 200) << "corner n from v[n], its colour from c[n]";
+    const std::vector<Rgb> tested = cubePicture(false);
+    EXPECT_EQ(covered(smoothed), 3676);
+    EXPECT_EQ(covered(tested), 3676) << "the same outline in both modes";
+    std::vector<bool> rewound(6, true);
+    rewound[4] = false;
+    EXPECT_TRUE(cubePicture(true, rewound) == tested) << "with the odd quad culled the two modes look alike";
+    resetCubeState();
+    EXPECT_LESSON_SAYS("smooth_cube", "The blend is `glBlendFunc(GL_SRC_ALPHA, GL_ONE)`, with every corner's alpha 1.0:");
+    EXPECT_LESSON_SAYS("smooth_cube", "Vertex and colour arrays: GL reads corner `n` from `v[n]` and its colour from `c[n]`, and one "
+                                      "`glDrawElements` draws all 24 corners of the six quads from the index list, instead of 24 "
+                                      "`glVertex` and `glColor` calls.");
+    EXPECT_LESSON_SAYS("smooth_cube", "On llvmpipe the two are the same hard edge (see \"In one driver\"):");
+    EXPECT_LESSON_SAYS("smooth_cube", "Only the three near faces remain; they do not overlap, so adding them gives what the depth test "
+                                      "gives, and on llvmpipe the two modes look exactly alike.");
+    EXPECT_LESSON_SAYS("smooth_cube", "Mesa's llvmpipe ignores `GL_POLYGON_SMOOTH`: its edges are as hard as without it, the outline is "
+                                      "the same 3676 pixels in both modes, and all that differs is the far face added at the upper "
+                                      "right");
+}
+
+// GL_SRC_ALPHA_SATURATE, GL_ONE, in a framebuffer with destination alpha: the source factor is
+// the smaller of the fragment's alpha and 1 - the destination alpha, and once the pixel's
+// alpha is full nothing more is added.
+TEST(SmoothCubeRules, SaturateAddsTheShareNotYetCovered)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    freshState();
+    GLuint fbo = 0, colour = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
+    glViewport(0, 0, 4, 4);
+    glClearColor(0, 0, 0, 0.75f);   // three quarters covered already
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA_SATURATE, GL_ONE);
+    auto add = [] {
+        glColor4f(1, 1, 1, 0.5f);
+        glRectf(-1, -1, 1, 1);
+        unsigned char p[4];
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return std::vector<int>{p[0], p[3]};
+    };
+    EXPECT_EQ(add(), (std::vector<int>{64, 255})) << "min(0.5, 1 - 0.75) = 0.25 of white; the alpha now full";
+    EXPECT_EQ(add(), (std::vector<int>{64, 255})) << "a full pixel takes nothing more";
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+    glClearColor(0, 0, 0, 0);
+    glViewport(0, 0, kSize, kSize);
+    EXPECT_LESSON_SAYS("smooth_cube", "`glBlendFunc(GL_SRC_ALPHA_SATURATE, GL_ONE)`, whose [source factor](glossary.md#source-and-destination) "
+                                      "is the smaller of the fragment's alpha and 1 - the destination alpha, the share of the pixel not "
+                                      "yet covered.");
+}
+
 // ---- glossary
 
 // GL lights with the normal as it is given: masked_blend's sphere drawn at half scale with
@@ -840,6 +1177,23 @@ TEST(GlossaryRules, GLUsesANormalAsGivenUnlessNormalizeIsOn)
         return pixel(265, 240);
     };
     const Rgb asDrawn = sphere(false, false), longNormals = sphere(true, false), normalized = sphere(true, true);
+    {   // scaled up: normals of length 0.5, darker
+        freshState();
+        masked_blend_src::init();
+        masked_blend_src::reshape(kSize, kSize);
+        GLfloat solid[] = {0.75, 0.75, 0.0, 1.0}, zero[] = {0, 0, 0, 1};
+        glTranslatef(-0.15f, -0.15f, 8.0f);
+        glMaterialfv(GL_FRONT, GL_EMISSION, zero);
+        glMaterialfv(GL_FRONT, GL_DIFFUSE, solid);
+        glScalef(2, 2, 2);
+        glutSolidSphere(0.2, 16, 16);
+        const Rgb shortNormals = pixel(265, 240);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        EXPECT_LT(shortNormals.r, asDrawn.r - 30) << "normals of length 0.5 light it darker";
+    }
+    EXPECT_LESSON_SAYS("orbit_light", "Lighting uses the normals; scaling the model scales them too, and the shading then turns too "
+                                      "dark or too bright unless `glEnable(GL_NORMALIZE)` makes them unit length again.");
     EXPECT_EQ(asDrawn, (Rgb{189, 189, 10}));
     EXPECT_EQ(longNormals, (Rgb{255, 255, 255})) << "normals of length 2 light it brighter";
     EXPECT_EQ(normalized, asDrawn) << "GL_NORMALIZE gives them length 1 again";
@@ -1080,6 +1434,7 @@ TEST(GlossaryRules, FragmentsDepthViewportAndCoordinates)
     // The viewport: the view stretched to fill the lower-left quarter.
     freshState();
     glViewport(0, 0, 250, 250);
+    glColor3f(1, 1, 0);
     glRectf(-1, -1, 1, 1);
     EXPECT_EQ(pixel(125, 375), (Rgb{255, 255, 0})) << "inside the viewport";
     EXPECT_EQ(pixel(375, 125), (Rgb{0, 0, 0})) << "outside it nothing is drawn";
@@ -1379,6 +1734,7 @@ TEST(GlossaryRules, NormalsColourMaterialAndTheFourTerms)
     lit();
     litSquare(1, true);
     EXPECT_EQ(pixel(250, 250), facing) << "the red current colour is ignored";
+    EXPECT_LESSON_SAYS("orbit_light", "With lighting on, its `glColor3f` would do nothing you can see.");
     lit();
     glColorMaterial(GL_FRONT, GL_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);

@@ -1675,9 +1675,10 @@ TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
     for (size_t i = 0; i < memory.size(); i++)
         levelsOff = std::max(levelsOff, std::abs((int)memory[i] - (int)p.sums.back()[i]));
     EXPECT_EQ(levelsOff, 1);
-    if (std::string(c.program) == "jitter_persp")
+    if (std::string(c.program) == "jitter_persp") {
         EXPECT_LESSON_SAYS(c.program, fixed(last, 0) + " after all eight, a level off the returned picture in " +
                                           std::to_string(differing(memory, p.sums.back())) + " pixels.");
+    }
     GLint bits = 0;
     glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
     std::string version = (const char *)glGetString(GL_VERSION);

@@ -26,6 +26,12 @@ namespace masked_blend_core_src {
 #include "../../core/masked_blend_core.cpp"
 #undef glutSwapBuffers
 }
+namespace smooth_cube_core_src {
+#include "../../core/smooth_cube_core.cpp"
+}
+namespace orbit_light_core_src {
+#include "../../core/orbit_light_core.cpp"
+}
 namespace list_row_core_src {
 #include "../../core/list_row_core.cpp"
 }
@@ -345,6 +351,128 @@ TEST(MaskedBlendTwinRules, TheBlendAndTheMaskAreTheOriginalsAndMaterialKeepsTheC
                                        "line for line.");
     EXPECT_LESSON_SAYS("masked_blend", "What `glMaterialfv` did is now the program's own: `material` keeps the cube's diffuse colour "
                                        "and emission for the shader, the diffuse colour's alpha with them.");
+}
+
+// ---- smooth_cube
+
+// The core profile has no quads but keeps the polygon smoothing switch; the twin's index list
+// is the original's quads, each split {q0, q1, q3}, {q1, q2, q3}, in buffer objects made once;
+// its smoothed mode draws into four samples a pixel, and the copy into the window gives an
+// edge pixel the share of its samples the cube covers.
+TEST(SmoothCubeTwinRules, TrianglesFromTheQuadsAndMultisampledEdges)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glDrawArrays(GL_QUADS, 0, 4);
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM) << "no quads";
+    glEnable(GL_POLYGON_SMOOTH);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << "the switch is still there";
+    glDisable(GL_POLYGON_SMOOTH);
+    using namespace smooth_cube_core_src;
+    init();
+    glViewport(0, 0, 200, 200);
+    reshape(200, 200);
+    polySmooth = true;
+    display();
+    GLint samples = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, samplesColour);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+    EXPECT_EQ(samples, 4) << "four samples a pixel";
+    glBindVertexArray(cubeVao);
+    GLint elements = 0, corners = 0, colours = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &corners);
+    glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &colours);
+    EXPECT_TRUE(elements && corners && colours && corners != colours) << "three buffer objects";
+    std::vector<GLubyte> kept(36);
+    glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, 36, kept.data());
+    glBindVertexArray(0);
+    const GLubyte quads[6][4] = {{4, 5, 6, 7}, {2, 3, 7, 6}, {0, 4, 7, 3}, {0, 1, 5, 4}, {1, 5, 6, 2}, {0, 3, 2, 1}};
+    std::vector<GLubyte> split;
+    for (const auto &q : quads)
+        for (int k : {0, 1, 3, 1, 2, 3})
+            split.push_back(q[k]);
+    EXPECT_EQ(kept, split) << "the original's quads, each split as llvmpipe splits a quad of an index list";
+    // Edge pixels: in the smoothed picture some are neither black nor as in the depth-tested one.
+    std::vector<Rgb8> smoothed, tested;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++)
+            smoothed.push_back(pixelAt(x, y, 200));
+    polySmooth = false;
+    display();
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++)
+            tested.push_back(pixelAt(x, y, 200));
+    int partial = 0;
+    for (size_t i = 0; i < tested.size(); i++)
+        partial += tested[i] == (Rgb8{0, 0, 0}) && !(smoothed[i] == (Rgb8{0, 0, 0}));
+    EXPECT_GT(partial, 50) << "pixels the edge crosses, partly covered";
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    EXPECT_LESSON_SAYS("smooth_cube", "The twin `core/smooth_cube_core.cpp` draws the same cube with OpenGL 3.3 core, which has no quads "
+                                      "and leaves polygon smoothing, still there, to the driver (llvmpipe does not smooth)");
+    EXPECT_LESSON_SAYS("smooth_cube", "The same index list of quads, each split into two triangles the way llvmpipe splits a quad of an "
+                                      "index list (GL leaves the split to the driver), so each triangle keeps its quad's winding");
+    EXPECT_LESSON_SAYS("smooth_cube", "The corners, their colours and the triangles' indices go into buffer objects once, and "
+                                      "`glDrawElements` stays, with `GL_TRIANGLES` in place of `GL_QUADS`.");
+    EXPECT_LESSON_SAYS("smooth_cube", "The copy into the window averages each pixel's samples, its [levels](glossary.md#level) the mean "
+                                      "of theirs: a pixel the cube's edge crosses gets the share of its samples the cube covers, an "
+                                      "edge smoothed by how much is covered, as `GL_POLYGON_SMOOTH` asks for.");
+    EXPECT_LESSON_SAYS("smooth_cube", "all along the edges: the twin's edges are multisampled, the original's not smoothed, since "
+                                      "llvmpipe does not smooth polygons.");
+}
+
+// ---- orbit_light
+
+// No GL call transforms a light in the core profile: the twin's eyePosition multiplies the
+// position by its own modelview matrix of that moment and keeps it, and the lit shader gets
+// it as a uniform; its lighting sum is in the vertex shader, once a vertex.
+TEST(OrbitLightTwinRules, EyePositionDoesWhatGlLightfvDid)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    EXPECT_FALSE(epoxy_has_gl_extension("GL_ARB_compatibility")) << "no glLightfv";
+    using namespace orbit_light_core_src;
+    init();
+    glViewport(0, 0, 500, 500);
+    reshape(500, 500);
+    spin = 90;
+    display();
+    const std::vector<GLfloat> kept(lighting.position, lighting.position + 4);
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_NEAR(kept[0], 0, 1e-5);
+    EXPECT_NEAR(kept[1], -1.5, 1e-5);
+    EXPECT_NEAR(kept[2], -5, 1e-5);
+    EXPECT_NEAR(kept[3], 1, 1e-5);
+    GLfloat handed[4];
+    glGetUniformfv(litShader, glGetUniformLocation(litShader, "lightPosition"), handed);
+    EXPECT_EQ(std::vector<GLfloat>(handed, handed + 4), kept) << "the torus's shader gets it as a uniform";
+    GLuint shaders[4];
+    GLsizei count = 0;
+    glGetAttachedShaders(litShader, 4, &count, shaders);
+    int vertexSums = 0, fragmentSums = 0;
+    for (GLsizei k = 0; k < count; k++) {
+        GLint type = 0, length = 0;
+        glGetShaderiv(shaders[k], GL_SHADER_TYPE, &type);
+        glGetShaderiv(shaders[k], GL_SHADER_SOURCE_LENGTH, &length);
+        std::string source(length, '\0');
+        glGetShaderSource(shaders[k], length, nullptr, &source[0]);
+        (type == GL_VERTEX_SHADER ? vertexSums : fragmentSums) += source.find("lightPosition") != std::string::npos;
+    }
+    EXPECT_EQ(vertexSums, 1) << "the sum in the vertex shader";
+    EXPECT_EQ(fragmentSums, 0) << "not once a pixel";
+    spin = 0;
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_LESSON_SAYS("orbit_light", "The twin `core/orbit_light_core.cpp` draws the same torus and marker with OpenGL 3.3 core, where "
+                                      "no GL call transforms a light any more");
+    EXPECT_LESSON_SAYS("orbit_light", "`eyePosition` is what `glLightfv(GL_POSITION)` did: it multiplies the position by the modelview "
+                                      "matrix of that moment, the view times the rotation, and keeps the result in eye coordinates, "
+                                      "which the torus's shader then gets as a uniform.");
+    EXPECT_LESSON_SAYS("orbit_light", "The sum runs once a vertex, as GL's did, so the bright patch still moves in steps across the "
+                                      "facets.");
 }
 
 } // namespace
