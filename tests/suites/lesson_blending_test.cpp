@@ -379,7 +379,8 @@ TEST(SmoothLinesLesson, QuotesTheReportAndTheEdgeColours)
     if (renderer.rfind("llvmpipe", 0) == 0) {
         EXPECT_LESSON_SAYS("smooth_lines", "So any smoothed width from " + demo::fixed(lowest, 1) + " to " + demo::fixed(widest, 1) +
                                                " can be drawn, in steps of " + demo::fixed(granularity, 1));
-        EXPECT_LESSON_SAYS("smooth_lines", "smooths lines as shown here and offers widths up to " + demo::fixed(widest, 1));
+        EXPECT_LESSON_SAYS("smooth_lines", "Mesa's llvmpipe smooths lines as shown here,");
+        EXPECT_LESSON_SAYS("smooth_lines", "and offers widths up to " + demo::fixed(widest, 1));
     }
     Image smooth = app.settled();
 
@@ -977,8 +978,8 @@ TEST(SmoothLinesLesson, AWidthBetweenTheStepsIsDrawnAsGiven)
         for (int x = 0; x < step.width; x++)
             wider += between.at(x, y).g > step.at(x, y).g;
     EXPECT_GT(wider, differ / 2);
-    EXPECT_LESSON_SAYS("smooth_lines", "a width in between may be rounded to one of them, but llvmpipe draws it as given, "
-                                       "a little wider than the step below");
+    EXPECT_LESSON_SAYS("smooth_lines", "GL promises the widths a step apart, and a width in between may be rounded to one of them, but "
+                                       "llvmpipe draws it as given, a little wider than the step below");
 }
 
 // The zero-width experiment: the call refused, the lines 1 pixel wide, the error on stderr.
@@ -1001,6 +1002,9 @@ TEST(SmoothLinesLesson, AZeroWidthLeavesTheLinesOnePixelWideAndMesaSaysWhy)
                 app.errors().find(demo::kMesa25Error + line.substr(strlen(demo::kMesaUserError))) != std::string::npos)
         << app.errors();
     EXPECT_LESSON_SAYS("smooth_lines", "``` " + line + " ```");
+    EXPECT_LESSON_SAYS("smooth_lines", "Mesa does, on standard error, when the program runs with `MESA_DEBUG=1`: `./demos try` sets it "
+                                       "when it shows the program without a display, and on a display `MESA_DEBUG=1 ./demos try "
+                                       "smooth_lines zero-width` does:");
     EXPECT_TRUE(demo::program("smooth_lines").experiments.back().glErrors);
 }
 

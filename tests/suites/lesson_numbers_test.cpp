@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, LessonNumbers, ::testing::ValuesIn(pages()),
 // outlive them) and prints them; every other page must have none.
 const std::vector<std::string> kRulesNotYetTied = {
     "board_pick", "jitter_ortho", "jitter_persp",
-    "material_mouse", "overlap_pick", "smooth_lines",
+    "material_mouse", "overlap_pick",
 };
 
 class LessonRules : public ::testing::TestWithParam<std::string> {};

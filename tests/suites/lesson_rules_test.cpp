@@ -75,6 +75,9 @@ void lightAt(GLenum light, GLenum pname, GLfloat *v)
 #include "../../shading/orbit_light.cpp"
 #undef glLightfv
 }
+namespace smooth_lines_src {
+#include "../../blending/smooth_lines.cpp"
+}
 namespace material_mouse_src {
 #include "../../shading/material_mouse.cpp"
 }
@@ -944,6 +947,60 @@ TEST(MaskedBlendRules, TheDiffuseTermIsTheCosineOfTheAngle)
                                        "edge-on, nothing from behind.");
 }
 
+// The program's smoothed lines drawn by its own functions over grey: an edge pixel is the
+// line's colour times its coverage plus the grey times the rest, one coverage for all three
+// channels; the hint is kept, and llvmpipe draws the same with GL_FASTEST.
+TEST(SmoothLinesRules, AnEdgePixelMixesByCoverage)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    auto draw = [](GLenum hint) {
+        freshState();
+        smooth_lines_src::init();
+        smooth_lines_src::reshape(200, 200);
+        glClearColor(0.4f, 0.4f, 0.4f, 0);
+        smooth_lines_src::antialias = true;
+        smooth_lines_src::display();
+        glHint(GL_LINE_SMOOTH_HINT, hint);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(0.0, 1.0, 0.0);
+        glBegin(GL_LINES);   // the green line again, under this hint
+        glVertex2f(-0.5, 0.5);
+        glVertex2f(0.5, -0.5);
+        glEnd();
+        std::vector<Rgb> px;
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 200; x++)
+                px.push_back(pixelIn(x, y, 200));
+        GLint src = 0, dst = 0, kept = 0;
+        glGetIntegerv(GL_BLEND_SRC, &src);
+        glGetIntegerv(GL_BLEND_DST, &dst);
+        glGetIntegerv(GL_LINE_SMOOTH_HINT, &kept);
+        EXPECT_TRUE(src == GL_SRC_ALPHA && dst == GL_ONE_MINUS_SRC_ALPHA);
+        EXPECT_EQ(kept, (GLint)hint);
+        glDisable(GL_LINE_SMOOTH);
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ZERO);
+        glLineWidth(1);
+        glClearColor(0, 0, 0, 0);
+        glViewport(0, 0, kSize, kSize);
+        return px;
+    };
+    const std::vector<Rgb> nicest = draw(GL_NICEST);
+    int edges = 0;
+    for (const Rgb &p : nicest) {
+        if (p.r == 102 || p.r == 0)   // grey untouched, or fully covered
+            continue;
+        const double c = 1 - p.r / 102.0;   // the red channel is the grey's share alone
+        EXPECT_NEAR(p.g, 255 * c + 102 * (1 - c), 1.5) << "green: the line's share plus the grey's";
+        EXPECT_EQ(p.b, p.r) << "blue, as red, the grey's share";
+        edges++;
+    }
+    EXPECT_GT(edges, 100);
+    EXPECT_TRUE(draw(GL_FASTEST) == nicest) << "the hint asked for, not obeyed";
+    EXPECT_LESSON_SAYS("smooth_lines", "With `glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)`:");
+    EXPECT_LESSON_SAYS("smooth_lines", "The hint asks for the best quality; GL may ignore it.");
+}
+
 // ---- smooth_cube
 
 // The program's cube drawn by its own functions in a 200 x 200 viewport, in the mode given and
@@ -1239,6 +1296,26 @@ TEST(SmoothLinesRules, ThePrintedRangeIsThatOfSmoothedLines)
         EXPECT_EQ(lit, 3) << "pixels lit in column 200 of a plain line turned " << degrees << " degrees";
     }
     EXPECT_LESSON_SAYS("smooth_lines", "At start it prints the widths this GL draws smoothed lines in");
+    EXPECT_LESSON_SAYS("smooth_lines", "At start the program asks GL what widths it can draw smoothed lines in.");
+    // A width above the range is kept as given and drawn as the widest: a plain horizontal line
+    // 1000 wide covers 255 rows.
+    freshState();
+    glLineWidth(1000);
+    GLfloat kept = 0;
+    glGetFloatv(GL_LINE_WIDTH, &kept);
+    EXPECT_EQ(kept, 1000.0f);
+    glBegin(GL_LINES);
+    glVertex2f(-0.8f, 0);
+    glVertex2f(0.8f, 0);
+    glEnd();
+    glLineWidth(1);
+    int rows = 0;
+    for (int y = 0; y < kSize; y++)
+        rows += pixel(250, y) == Rgb{255, 255, 255};
+    EXPECT_EQ((GLfloat)rows, smooth[1]) << "drawn at the widest width, " << smooth[1];
+    EXPECT_LESSON_SAYS("smooth_lines", "A width above the range is no error: GL keeps the number you gave (`glLineWidth(1000.0)` reads "
+                                       "back as 1000.0 from `GL_LINE_WIDTH`) and draws the nearest width it supports, so check "
+                                       "`GL_LINE_WIDTH_RANGE` before relying on a wide line.");
     EXPECT_LESSON_SAYS("smooth_lines", "`GL_ALIASED_LINE_WIDTH_RANGE`, " + demo::fixed(aliased[0], 1) + " to " +
                                            demo::fixed(aliased[1], 1) + " on llvmpipe too");
     EXPECT_LESSON_SAYS("smooth_lines", "a plain line 3 wide covers 3 pixels in each column");
@@ -1654,6 +1731,9 @@ TEST(GlossaryRules, EveryCallGoesToTheCurrentContext)
     GLXContext secondContext = glXGetCurrentContext();
     ASSERT_TRUE(glXMakeCurrent(dpy, None, nullptr));
     EXPECT_EQ(glGetString(GL_VERSION), nullptr) << "no context current: GL answers nothing";
+    GLfloat range[2] = {-1, -1};
+    glGetFloatv(GL_LINE_WIDTH_RANGE, range);
+    EXPECT_EQ(range[0], -1.0f) << "a query without a context fills in nothing";
     ASSERT_TRUE(glXMakeCurrent(dpy, drawable, secondContext));
     EXPECT_NE(glGetString(GL_VERSION), nullptr);
     glutDestroyWindow(second);
@@ -1671,6 +1751,8 @@ TEST(GlossaryRules, EveryCallGoesToTheCurrentContext)
     EXPECT_LESSON_SAYS("shaded_triangle", "`glutCreateWindow` makes the window, titled with `argv[0]`, the name the program was started "
                                           "by, and makes its [GL context](glossary.md#gl-context) (the GL state that belongs to this "
                                           "window, which every GL call works on) current, so only after it may `init` call GL.");
+    EXPECT_LESSON_SAYS("smooth_lines", "The limits are queried once the window exists, since a GL query needs a "
+                                       "[current context](glossary.md#gl-context).");
 }
 
 // Lighting: a normal given with glNormal lights a face by how it faces the light; colour

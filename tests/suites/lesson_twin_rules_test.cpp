@@ -5,8 +5,11 @@
 #include "twin.h"   // first: libepoxy's GL header before any other
 
 #include "display.h"
+#include "image.h"
 #include "lessons.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <gtest/gtest.h>
@@ -31,6 +34,9 @@ namespace smooth_cube_core_src {
 }
 namespace orbit_light_core_src {
 #include "../../core/orbit_light_core.cpp"
+}
+namespace smooth_lines_core_src {
+#include "../../core/smooth_lines_core.cpp"
 }
 namespace list_row_core_src {
 #include "../../core/list_row_core.cpp"
@@ -473,6 +479,94 @@ TEST(OrbitLightTwinRules, EyePositionDoesWhatGlLightfvDid)
                                       "which the torus's shader then gets as a uniform.");
     EXPECT_LESSON_SAYS("orbit_light", "The sum runs once a vertex, as GL's did, so the bright patch still moves in steps across the "
                                       "facets.");
+}
+
+// ---- smooth_lines
+
+// The twin's lines in a 200 x 200 viewport: plain, each column of the green line 3 pixels of
+// full green (the band measured up and down); smoothed, every pixel of the green line away from
+// the blue one is the fragment shader's coverage sum times green, blended with the black; after
+// r the picture is within a level of the original's (the gallery's turned picture), not the same.
+TEST(SmoothLinesTwinRules, TheQuadTheCoverageSumAndTheBlend)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    using namespace smooth_lines_core_src;
+    init();
+    reshape(200, 200);
+    auto picture = [] {
+        std::vector<Rgb8> px;
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 200; x++)
+                px.push_back(pixelAt(x, y, 200));
+        return px;
+    };
+    antialias = false;
+    rotAngle = 0;
+    display();
+    const std::vector<Rgb8> plain = picture();
+    for (int x = 60; x < 90; x++) {   // the upper-left arm, green alone
+        int full = 0, partial = 0;
+        for (int y = 0; y < 200; y++) {
+            const Rgb8 p = plain[200 * y + x];
+            full += p == (Rgb8{0, 255, 0});
+            partial += p.g > 0 && p.g < 255;
+        }
+        EXPECT_EQ(full, 3) << "column " << x;
+        EXPECT_EQ(partial, 0) << "column " << x << ": every pixel of the band fully covered";
+    }
+    antialias = true;
+    display();
+    GLint src = 0, dst = 0;
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND) && src == GL_SRC_ALPHA && dst == GL_ONE_MINUS_SRC_ALPHA);
+    const std::vector<Rgb8> smooth = picture();
+    int compared = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++) {
+            // The pixel's centre in window coordinates, GL's rows from the bottom.
+            const double px = x + 0.5, py = 199 - y + 0.5;
+            const double ux = 1 / std::sqrt(2.0), uy = -1 / std::sqrt(2.0);   // from (50, 150) to (150, 50)
+            const double rx = px - 50, ry = py - 150, length = 100 * std::sqrt(2.0);
+            const double across = std::fabs(-uy * rx + ux * ry), along = ux * rx + uy * ry;
+            const double past = std::max(-along, along - length);
+            const double blueAcross = std::fabs(px - py) / std::sqrt(2.0);   // from (150, 150) to (50, 50)
+            if (blueAcross < 4 || across > 3)
+                continue;
+            const double coverage = std::clamp(1.5 + 0.5 - across, 0.0, 1.0) * std::clamp(0.5 - past, 0.0, 1.0);
+            EXPECT_NEAR(smooth[200 * y + x].g, 255 * coverage, 1.0) << "pixel " << x << ", " << y;
+            compared++;
+        }
+    EXPECT_GT(compared, 500);
+    rotAngle = 20;
+    display();
+    const std::vector<Rgb8> turned = picture();
+    rotAngle = 0;
+    glDisable(GL_BLEND);
+    demo::Image original;
+    ASSERT_TRUE(original.load(demo::sourceDir() + "/docs/gallery/smooth_lines-turned.png"));
+    int differ = 0, most = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++) {
+            const demo::Rgb o = original.at(x, y);
+            const Rgb8 t = turned[200 * y + x];
+            const int d = std::max({std::abs(o.r - t.r), std::abs(o.g - t.g), std::abs(o.b - t.b)});
+            differ += d > 0;
+            most = std::max(most, d);
+        }
+    EXPECT_GT(differ, 0) << "the twin's sum is not the GL's";
+    EXPECT_LE(most, 1) << "a level apart at most";
+    EXPECT_LESSON_SAYS("smooth_lines", "Plain, after `a`, the quad is instead the band GL fills for a wide line: the width measured up "
+                                       "and down for a line more across than up, every pixel in it fully covered.");
+    EXPECT_LESSON_SAYS("smooth_lines", "The [coverage](glossary.md#coverage), which the original leaves to GL with `GL_LINE_SMOOTH`, is "
+                                       "the fragment shader's own sum: each fragment measures its distance from the line's centre, "
+                                       "across and beyond the ends, and its coverage falls from full inside the line to none over the "
+                                       "pixel around the edge.");
+    EXPECT_LESSON_SAYS("smooth_lines", "It goes out as the fragment's alpha, and the same `glBlendFunc(GL_SRC_ALPHA, "
+                                       "GL_ONE_MINUS_SRC_ALPHA)` as here turns it into a mixture with what lies under it.");
+    EXPECT_LESSON_SAYS("smooth_lines", "After `r`, and in windows of other shapes, a pixel here and there may be a level apart: the "
+                                       "smoothed lines' coverage is the twin's sum, not the GL's.");
 }
 
 } // namespace
