@@ -944,8 +944,9 @@ TEST(BoardPickLesson, TheTraceOfAPressGivesTheBoardTheViewAndTheRegion)
 }
 
 // The gallery's variant pictures after their presses, as programs.txt makes them: pick-1x1's
-// is the unchanged program's centre picture, no-push-name's the start picture but for the
-// bottom square of the last column.
+// is the unchanged program's centre picture (so the page sets it beside the unchanged program
+// pressed where it was, which differs), no-push-name's the start picture but for the bottom
+// square of the last column.
 TEST(BoardPickLesson, TheVariantsPicturesAfterTheirPresses)
 {
     const std::string gallery = demo::sourceDir() + "/docs/gallery/board_pick-";
@@ -966,9 +967,13 @@ TEST(BoardPickLesson, TheVariantsPicturesAfterTheirPresses)
     ASSERT_TRUE(noPush.load(gallery + "try-no-push-name.png"));
     EXPECT_TRUE(demo::samePicture(oneByOne, centre, demo::kExact));
     const std::string at = pressOf("pick-1x1");
-    EXPECT_LESSON_SAYS("board_pick", "the variant after the press at " + at +
-                                         ". They are the same picture, since in both only the centre square steps; the difference is "
-                                         "in the report above, where the unchanged program at " + at + " also steps the square below");
+    // The page shows the pair that differs, the unchanged program pressed at the same place
+    // (the diagram, drawn from a run of it), and the variant's picture, the centre one, alone.
+    EXPECT_LESSON_SAYS("board_pick", "the variant steps the centre square alone, as its report says. The variant's gallery picture "
+                                     "is the right half");
+    EXPECT_NE(demo::lessonText("board_pick").find("src=\"diagrams/board_pick-pick-1x1.svg\" alt=\"two boards after the same press at " +
+                                                  at + ":"),
+              std::string::npos);
     // Only the bottom square of the last column differs from the start, in its blue.
     int changed = 0;
     for (int y = 0; y < start.height; y++)

@@ -1424,10 +1424,15 @@ Diagram magnified(const std::string &file, const std::string &title, const std::
         double px0 = ox + i * (side + gap);
         svg.text(px0, 42, panels[i].caption);
         for (int r = 0; r < size; r++)
-            for (int c = 0; c < size; c++)
-                svg.rect(px0 + c * scale, oy + r * scale, scale, scale, "fill=\"" + hex(pictures[i].at(x + c, y + r)) + "\"");
+            for (int c = 0; c < size;) {   // a run of one colour as one block
+                int run = 1;
+                while (c + run < size && pictures[i].at(x + c + run, y + r) == pictures[i].at(x + c, y + r))
+                    run++;
+                svg.rect(px0 + c * scale, oy + r * scale, run * scale, scale, "fill=\"" + hex(pictures[i].at(x + c, y + r)) + "\"");
+                c += run;
+            }
         svg.rect(px0, oy, side, side, "fill=\"none\" stroke=\"#444\"");
-        for (int c = 0; c < size; c += 4)
+        for (int c = 0; c < size; c += size > 32 ? 8 : 4)
             svg.body += "  <text x=\"" + num(px0 + (c + 0.5) * scale) + "\" y=\"" + num(oy + side + 14) +
                         "\" text-anchor=\"middle\" font-size=\"9\">" + std::to_string(x + c) + "</text>\n";
     }
@@ -1448,7 +1453,7 @@ Diagram magnified(const std::string &file, const std::string &title, const std::
             }
         svg.rect(px0, oy, side, side, "fill=\"none\" stroke=\"#444\"");
     }
-    for (int r = 0; r < size; r += 4)
+    for (int r = 0; r < size; r += size > 32 ? 8 : 4)
         svg.body += "  <text x=\"" + num(ox - 4) + "\" y=\"" + num(oy + (r + 0.5) * scale + 3) +
                     "\" text-anchor=\"end\" font-size=\"9\">" + std::to_string(y + r) + "</text>\n";
     for (size_t k = 0; k < footer.size(); k++)
@@ -1481,13 +1486,72 @@ Diagram bufferMagnified()
                      8);
 }
 
+// Whole pictures side by side, each pixel a block `scale` wide, drawn as runs of one colour
+// along each row (the board's flat squares make few of them).
+void picturePanels(Svg &svg, const std::vector<std::pair<Image, std::string>> &panels, int scale, int ox, int oy)
+{
+    int x = ox;
+    for (const auto &[img, caption] : panels) {
+        svg.text(x, oy - 10, caption);
+        for (int r = 0; r < img.height; r++)
+            for (int c = 0; c < img.width;) {
+                int run = 1;
+                while (c + run < img.width && img.at(c + run, r) == img.at(c, r))
+                    run++;
+                svg.rect(x + c * scale, oy + r * scale, run * scale, scale, "fill=\"" + hex(img.at(c, r)) + "\"");
+                c += run;
+            }
+        svg.rect(x, oy, img.width * scale, img.height * scale, "fill=\"none\" stroke=\"#444\"");
+        x += img.width * scale + 40;
+    }
+}
+
+// board_pick pressed at (50, 65), 1.67 pixels above the line below the centre square: the
+// unchanged program, captured after that press, beside the one-pixel variant's gallery picture
+// after the same press. The first steps two squares, the second one.
+Diagram pressedBelowTheLine()
+{
+    Diagram d{"board_pick-pick-1x1.svg", "", ""};
+    const int px = 50, py = 65;
+    Image unchanged;
+    traced("board_pick", [&](App &app) {
+        Image before = app.settled();
+        app.click(1, px, py);
+        unchanged = app.waitChange(before);
+        app.idle();
+        unchanged = app.settled();
+    }, &d.problem);
+    Image variant;
+    if (unchanged.empty() || !variant.load(sourceDir() + "/docs/gallery/board_pick-try-pick-1x1.png")) {
+        d.problem += " (no picture of board_pick after a press at (50, 65), or no gallery picture board_pick-try-pick-1x1.png)";
+        return d;
+    }
+    if (unchanged.width != variant.width || unchanged.height != variant.height || unchanged.diff(variant) == 0) {
+        d.problem = "board_pick: the unchanged program and the pick-1x1 variant give the same picture after a press at (50, 65)";
+        return d;
+    }
+    const int scale = 3, ox = 20, oy = 60;
+    Svg svg{"", ox + 2 * (unchanged.width * scale + 40), oy + unchanged.height * scale + 60};
+    svg.text(ox, 20, "board_pick after one press at (" + std::to_string(px) + ", " + std::to_string(py) +
+                         "), magnified " + std::to_string(scale) + " times; the red ring: the press");
+    picturePanels(svg, {{unchanged, "the program: a 5 x 5 pick region"}, {variant, "pick-1x1: a 1 x 1 region"}}, scale, ox, oy);
+    for (int k = 0; k < 2; k++)
+        svg.circle(ox + k * (unchanged.width * scale + 40) + (px + 0.5) * scale, oy + (py + 0.5) * scale, 6,
+                   "fill=\"none\" stroke=\"red\" stroke-width=\"2\"");
+    svg.text(ox, oy + unchanged.height * scale + 24, "left: the centre square and the one below it step, as the region reaches across the line;");
+    svg.text(ox, oy + unchanged.height * scale + 40, "right: the centre square alone");
+    d.svg = svg.file("board_pick: the same press with a 5 x 5 and a 1 x 1 pick region");
+    return d;
+}
+
 } // namespace
 
 std::vector<Diagram> drawDiagrams()
 {
     return {triangleFrame(), pickBox(),   lightPath(),  poleVectors(), nameStack(),   passOffsets(), cubeCorners(),
             blendOrderPath(), lineCoverage(), linesPath(), maskedPath(),  sceneOffsets(), rowMoves(),
-            shiftedFrustum(), tubeNormals(), ghostsMagnified(), bufferMagnified()};
+            shiftedFrustum(), tubeNormals(), cubeOnScreen(), ghostsMagnified(), bufferMagnified(),
+            pressedBelowTheLine()};
 }
 
 } // namespace demo
