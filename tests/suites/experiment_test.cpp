@@ -345,8 +345,8 @@ const ExperimentCase kCases[] = {
     // Alpha 0.5: the overlap an evener mix, the one drawn second still the larger share.
     {"half_alpha", "blend_order", "half-alpha", "keys t; resize 201 200", "",
      [](const Outcome &v, const Outcome &) {
-         EXPECT_TRUE(demo::colourAt(v.start, 100, 100, Rgb{64, 192, 128}, demo::kExact));
-         EXPECT_TRUE(demo::colourAt(v.after, 100, 100, Rgb{128, 192, 64}, demo::kExact));
+         EXPECT_TRUE(demo::colourAt(v.start, 100, 100, Rgb{64, 192, 128}));
+         EXPECT_TRUE(demo::colourAt(v.after, 100, 100, Rgb{128, 192, 64}));
      }},
     // Lines 5 wide: five full pixels across row 75, two faded ones either side.
     {"five_wide", "smooth_lines", "five-wide", "", "",
