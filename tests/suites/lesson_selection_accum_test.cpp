@@ -1698,6 +1698,9 @@ TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
     c.display();
     int n = differing(readFront(), memory);
     EXPECT_GT(n, 1000);
+    if (std::string(c.program) == "jitter_ortho") {   // the window's picture is the GL's own
+        EXPECT_LESSON_SAYS(c.program, "As there, the picture that shows depends on your GL (see [Pictures](#pictures)).");
+    }
     // The lesson shows the two side by side: the gallery's start picture and its buffer picture,
     // which differ in those pixels.
     demo::Image start, buffer;
@@ -1727,6 +1730,50 @@ TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
 
 void perspDisplay() { persp::display(); }
 void orthoDisplay() { ortho::display(); }
+
+// jitter_ortho's passes: under the orthographic view a translation by 4.5 / 250 units moves the
+// whole picture one pixel, whatever the depth, so a glTranslatef of the table's offsets turned
+// into units is the jitter; without the push and pop each pass's translation adds to the last.
+TEST(JitterOrthoRules, AWholePixelTranslationShiftsThePictureAndThePopKeepsPassesApart)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    startJitterOrtho();
+    auto draw = [](GLfloat dx) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPushMatrix();
+        glTranslatef(dx, 0, 0);
+        displayObjects(0.0);
+        glPopMatrix();
+        return readFront();
+    };
+    const std::vector<unsigned char> still = draw(0), moved = draw((GLfloat)(4.5 / 250.0));
+    int same = 0, lit = 0;
+    for (int y = 0; y < 250; y++)
+        for (int x = 1; x < 250; x++) {
+            const unsigned char *a = &moved[3 * (y * 250 + x)], *b = &still[3 * (y * 250 + x - 1)];
+            same += std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2;
+            lit += b[0] || b[1] || b[2];
+        }
+    EXPECT_GT(lit, 5000);
+    EXPECT_GE(same, 249 * 250 - 250) << "one pixel to the right, near and far alike (the lighting a level or two "
+                                        "otherwise, the solids having moved under the light)";
+    // The passes without their push and pop: the translations add up.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    double running = 0;
+    for (int j = 0; j < JITTER_PASSES; j++) {
+        glTranslatef((GLfloat)(4.5 * (double)j8[j][0] / 250.0), (GLfloat)(4.5 * (double)j8[j][1] / 250.0), 0.0);
+        running += 4.5 * (double)j8[j][0] / 250.0;
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        EXPECT_NEAR(m[12], running, 1e-6) << "after pass " << j;
+    }
+    glLoadIdentity();
+    EXPECT_LESSON_SAYS("jitter_ortho", "So the jitter can be a plain `glTranslatef` on the modelview matrix, if the table's offsets in "
+                                       "pixels are turned into scene units first.");
+    EXPECT_LESSON_SAYS("jitter_ortho", "Without the `glPushMatrix`/`glPopMatrix` pair the translations add up from pass to pass (the "
+                                       "no-push-pop experiment).");
+}
 
 INSTANTIATE_TEST_SUITE_P(Programs, JitterLesson, ::testing::Values(
     JitterCase{"jitter_persp", startJitterPersp, perspPass, perspDisplay,
@@ -2075,6 +2122,7 @@ TEST_P(JitterTry, WithTheSumsInMemoryTheVariantGivesThePictureShown)
         EXPECT_TRUE(demo::samePicture(app.settled(), shown, demo::kExact));
     }
     EXPECT_LESSON_SAYS(c.program, std::string("./demos try ") + c.program + " " + c.experiment + " --accum memory");
+    EXPECT_LESSON_SAYS(c.program, "The commands here add `--accum memory`, so that on every GL they give the pictures shown.");
     ensureWindow();
     GLint bits = 0;
     glGetIntegerv(GL_ACCUM_RED_BITS, &bits);

@@ -3,6 +3,8 @@
 // by the twin's own functions (core/NAME_core.cpp, on core/twin.cpp) run in a 3.3 core context
 // of this process, and the phrase then found in its page. One banner a lesson.
 #include "twin.h"   // first: libepoxy's GL header before any other
+#include "accum_core.h"
+#include "scene_core.h"
 
 #include "display.h"
 #include "image.h"
@@ -37,6 +39,9 @@ namespace orbit_light_core_src {
 }
 namespace smooth_lines_core_src {
 #include "../../core/smooth_lines_core.cpp"
+}
+namespace jitter_ortho_core_src {
+#include "../../core/jitter_ortho_core.cpp"
 }
 namespace list_row_core_src {
 #include "../../core/list_row_core.cpp"
@@ -105,6 +110,9 @@ TEST(ShadedTriangleTwinRules, TheStandInHoldsTheCornersAndGLMixesTheOutput)
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     ensureCoreWindow();
     using namespace shaded_triangle_core_src;
+    using shaded_triangle_core_src::init;   // not scene_core.h's, nor its matrix stacks
+    using shaded_triangle_core_src::projection;
+    using shaded_triangle_core_src::modelview;
     init();
     glBindVertexArray(triangleVao);
     GLint buffer0 = 0, buffer1 = 0, stride = 0, size1 = 0, enabled0 = 0, enabled1 = 0;
@@ -217,6 +225,9 @@ TEST(ListRowTwinRules, TheStandInKeepsTheCornersAndReplaysTheCommands)
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     ensureCoreWindow();
     using namespace list_row_core_src;
+    using list_row_core_src::init;   // not scene_core.h's, nor its matrix stacks
+    using list_row_core_src::projection;
+    using list_row_core_src::modelview;
     init();
     ASSERT_TRUE(glIsVertexArray(triangleVao));
     glBindVertexArray(triangleVao);
@@ -280,6 +291,9 @@ TEST(BlendOrderTwinRules, TheStandInsHoldTheCornersTheColourAndTheMatrices)
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     ensureCoreWindow();
     using namespace blend_order_core_src;
+    using blend_order_core_src::init;   // not scene_core.h's, nor its matrix stacks
+    using blend_order_core_src::projection;
+    using blend_order_core_src::modelview;
     init();
     GLint buffers[2] = {0, 0};
     const GLuint vaos[2] = {leftVao, rightVao};
@@ -337,6 +351,9 @@ TEST(MaskedBlendTwinRules, TheBlendAndTheMaskAreTheOriginalsAndMaterialKeepsTheC
     EXPECT_EQ(lines("core/masked_blend_core.cpp"), lines("blending/masked_blend.cpp"));
     ensureCoreWindow();
     using namespace masked_blend_core_src;
+    using masked_blend_core_src::init;   // not scene_core.h's, nor its matrix stacks
+    using masked_blend_core_src::projection;
+    using masked_blend_core_src::modelview;
     init();
     glViewport(0, 0, 500, 500);
     reshape(500, 500);
@@ -377,6 +394,9 @@ TEST(SmoothCubeTwinRules, TrianglesFromTheQuadsAndMultisampledEdges)
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << "the switch is still there";
     glDisable(GL_POLYGON_SMOOTH);
     using namespace smooth_cube_core_src;
+    using smooth_cube_core_src::init;   // not scene_core.h's, nor its matrix stacks
+    using smooth_cube_core_src::projection;
+    using smooth_cube_core_src::modelview;
     init();
     glViewport(0, 0, 200, 200);
     reshape(200, 200);
@@ -429,6 +449,8 @@ TEST(SmoothCubeTwinRules, TrianglesFromTheQuadsAndMultisampledEdges)
                                       "edge smoothed by how much is covered, as `GL_POLYGON_SMOOTH` asks for.");
     EXPECT_LESSON_SAYS("smooth_cube", "all along the edges: the twin's edges are multisampled, the original's not smoothed, since "
                                       "llvmpipe does not smooth polygons.");
+    EXPECT_LESSON_SAYS("jitter_ortho", "Multisampling (MSAA, multisample antialiasing: GL keeps several samples of each pixel, each "
+                                       "covered or not, and averages them when the picture is shown)");
 }
 
 // ---- orbit_light
@@ -442,6 +464,9 @@ TEST(OrbitLightTwinRules, EyePositionDoesWhatGlLightfvDid)
     ensureCoreWindow();
     EXPECT_FALSE(epoxy_has_gl_extension("GL_ARB_compatibility")) << "no glLightfv";
     using namespace orbit_light_core_src;
+    using orbit_light_core_src::init;   // not scene_core.h's, nor its matrix stacks
+    using orbit_light_core_src::projection;
+    using orbit_light_core_src::modelview;
     init();
     glViewport(0, 0, 500, 500);
     reshape(500, 500);
@@ -492,6 +517,9 @@ TEST(SmoothLinesTwinRules, TheQuadTheCoverageSumAndTheBlend)
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     ensureCoreWindow();
     using namespace smooth_lines_core_src;
+    using smooth_lines_core_src::init;   // not scene_core.h's, nor its matrix stacks
+    using smooth_lines_core_src::projection;
+    using smooth_lines_core_src::modelview;
     init();
     reshape(200, 200);
     auto picture = [] {
@@ -567,6 +595,72 @@ TEST(SmoothLinesTwinRules, TheQuadTheCoverageSumAndTheBlend)
                                        "GL_ONE_MINUS_SRC_ALPHA)` as here turns it into a mixture with what lies under it.");
     EXPECT_LESSON_SAYS("smooth_lines", "After `r`, and in windows of other shapes, a pixel here and there may be a level apart: the "
                                        "smoothed lines' coverage is the twin's sum, not the GL's.");
+}
+
+// ---- jitter_ortho
+
+// The twin's stand-ins: its modelview stack keeps each pass's translation apart with push and
+// pop, and adds them up without; accumAdd sums passes at their weights in floats beyond 8 bits
+// a channel, and accumReturn draws the sum times the weight over the window, clamped. The
+// twin's picture is the gallery's start picture, the original's with its sums in memory.
+TEST(JitterOrthoTwinRules, TheStackTheSumsAndTheReturn)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    MatrixStack stack;
+    stack.push();
+    stack.translate(0.25f, 0, 0);
+    stack.pop();
+    EXPECT_EQ(stack.top().m[12], 0.0f) << "popped: the translation gone";
+    stack.translate(0.25f, 0, 0);
+    stack.translate(0.5f, 0, 0);
+    EXPECT_EQ(stack.top().m[12], 0.75f) << "without the pop the translations add up";
+    using namespace jitter_ortho_core_src;
+    init();
+    accumInit();
+    reshape(250, 250);
+    // Two passes of grey 0.6 at weight 1: a sum of 1.2, more than a channel holds.
+    accumClear();
+    for (int k = 0; k < 2; k++) {
+        glClearColor(0.6f, 0.6f, 0.6f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        accumAdd(1.0f);
+    }
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    accumReturn(0.5f);
+    EXPECT_EQ(pixelAt(125, 125, 250), (Rgb8{153, 153, 153})) << "the sum kept beyond 1: 1.2 * 0.5 = 0.6";
+    glClear(GL_COLOR_BUFFER_BIT);
+    accumReturn(1.0f);
+    EXPECT_EQ(pixelAt(125, 125, 250), (Rgb8{255, 255, 255})) << "1.2, clamped by the window's channels";
+    display();
+    const size_t depth = modelview.stack.size();
+    EXPECT_EQ(depth, 1u) << "every push popped";
+    demo::Image start;
+    ASSERT_TRUE(start.load(demo::sourceDir() + "/docs/gallery/jitter_ortho-start.png"));
+    int differ = 0;
+    for (int y = 0; y < 250; y++)
+        for (int x = 0; x < 250; x++) {
+            const demo::Rgb o = start.at(x, y);
+            const Rgb8 t = pixelAt(x, y, 250);
+            differ += !(o.r == t.r && o.g == t.g && o.b == t.b);
+        }
+    EXPECT_EQ(differ, 0) << "the original's picture with its sums in memory";
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    EXPECT_LESSON_SAYS("jitter_ortho", "The core profile has no matrix stacks and no accumulation buffer; the twin keeps its own "
+                                       "modelview stack, and the passes are the original's, step for step (its `accum(...)`, the "
+                                       "project's wrapper of `glAccum`, becomes the twin's `accumAdd` and `accumReturn`):");
+    EXPECT_LESSON_SAYS("jitter_ortho", "`modelview` is a list of matrices that `push` and `pop` lengthen and shorten, its top "
+                                       "multiplied in single precision as `glTranslatef` multiplies it; `displayObjects` hands the top "
+                                       "to the shaders for each solid.");
+    EXPECT_LESSON_SAYS("jitter_ortho", "Each pixel of the window takes the sum's pixel at the same place, times the weight of the "
+                                       "return, and the window's channels clamp it: what `glAccum(GL_RETURN, ...)` does.");
+    EXPECT_LESSON_SAYS("jitter_ortho", "The twin translates the scene by the same single-precision matrices and adds the same passes in "
+                                       "floats, as the sums in memory add them; the original here keeps its sums in memory, as "
+                                       "`./demos run jitter_ortho --accum memory` does and as every gallery picture but "
+                                       "`jitter_ortho-buffer.png` does, and Mesa's real accumulation buffer differs from the twin as it "
+                                       "differs from those sums ([In one driver](#in-one-driver)).");
 }
 
 } // namespace
