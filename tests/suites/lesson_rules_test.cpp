@@ -506,7 +506,9 @@ TEST(OrbitLightRules, GLTransformsTheLightAtGlLightfvAndKeepsIt)
     EXPECT_LESSON_SAYS("orbit_light", "A light's position is a point like any other: GL multiplies it by the modelview matrix of the "
                                       "moment `glLightfv` is called and keeps the result, in eye coordinates.");
     EXPECT_LESSON_SAYS("orbit_light", "The difference shows in the matrix: GL keeps each matrix as 4 x 4 numbers, and a move's "
-                                      "distances sit in its fourth column, which multiplies the w of the point it is applied to.");
+                                      "distances sit in its fourth column, which multiplies the w of the point it is applied to. So a "
+                                      "move adds w times its distance: it moves a point (w = 1) but not a direction (w = 0). Rotations "
+                                      "turn both.");
     EXPECT_LESSON_SAYS("orbit_light", "When `glLightfv` runs, the modelview matrix is the view of `gluLookAt` times the rotation. "
                                       "`gluLookAt` from (0, 0, 5) towards the origin, with y up, is a move of -5 along z.");
     EXPECT_LESSON_SAYS("orbit_light", "That is where GL lights from while the torus is drawn; it does not transform the light again.");
