@@ -524,6 +524,24 @@ TEST(OrbitLightRules, GLTransformsTheLightAtGlLightfvAndKeepsIt)
     EXPECT_LESSON_SAYS("orbit_light", "The position is transformed when `glLightfv` is called, not when you draw.");
 }
 
+// ---- jitter_persp
+
+// With its sums in memory the program reads the window back after each pass and draws the
+// return once: eight glReadPixels and one glDrawPixels a redraw, in its trace.
+TEST(JitterPerspRules, TheSumsInMemoryReadEachPassAndDrawTheReturnOnce)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    demo::Options o;
+    o.env = {"DEMO_ACCUM=memory"};
+    std::vector<demo::Call> calls = demo::traceRun("jitter_persp", [](demo::App &app) { app.settled(); }, o);
+    const size_t reads = demo::callsNamed(calls, "glReadPixels").size(), draws = demo::callsNamed(calls, "glDrawPixels").size();
+    ASSERT_GE(draws, 1u);
+    EXPECT_EQ(reads, 8 * draws) << "one read a pass, one return a redraw";
+    EXPECT_TRUE(demo::callsNamed(calls, "glAccum").empty()) << "no accumulation buffer used";
+    EXPECT_LESSON_SAYS("jitter_persp", "There the program keeps the sums in memory: `glReadPixels` after each pass, the sum in floats, "
+                                       "and one `glDrawPixels` for the return (see [accum/accum_buffer.cpp](../../accum/accum_buffer.cpp)).");
+}
+
 // ---- list_row
 
 // A list copies a value when the call that takes it is compiled: c is blue before glNewList,

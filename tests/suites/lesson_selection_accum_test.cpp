@@ -1322,7 +1322,9 @@ TEST(JitterPerspLesson, AccumulationReturnAgainstTheMeanOfTheEightPasses)
         EXPECT_LESSON_SAYS("jitter_persp", "at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                                                "), counted from the top left, it returns " + got + " where the mean of the eight passes is " + want);
         EXPECT_LE(buffer.fromModel, 1);
-        EXPECT_LESSON_SAYS("jitter_persp", "that model matches its return within 1 level over the whole picture");
+        EXPECT_LESSON_SAYS("jitter_persp", "Mesa treats the window's colours as [sRGB](glossary.md#srgb-and-linear-light)-encoded: it "
+                                           "decodes each pass to linear light, sums there, and encodes the return; that model matches "
+                                           "its return within 1 level over the whole picture");
         EXPECT_GT(buffer.levels, 20) << "Mesa 22.3's buffer was measured far off the mean";
     }
 }
@@ -1700,6 +1702,15 @@ TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
     EXPECT_GT(n, 1000);
     if (std::string(c.program) == "jitter_ortho") {   // the window's picture is the GL's own
         EXPECT_LESSON_SAYS(c.program, "As there, the picture that shows depends on your GL (see [Pictures](#pictures)).");
+    } else {
+        EXPECT_LESSON_SAYS(c.program, "Which of two pictures it shows depends on your GL: see [Pictures](#pictures).");
+        EXPECT_LESSON_SAYS(c.program, "The picture `./demos run jitter_persp` gives depends on the GL. The gallery's pictures, and the "
+                                      "first one here, are made with the sums in memory: the plain mean of the eight passes, the same "
+                                      "on every GL.");
+        EXPECT_LESSON_SAYS(c.program, "`accum` is `glAccum` where the window has an accumulation buffer, and the same sums in memory "
+                                      "where it has none:");
+        EXPECT_LESSON_SAYS(c.program, "On your GL, predict whether `./demos run jitter_persp` and `./demos run jitter_persp --accum "
+                                      "memory` give the same picture.");
     }
     // The lesson shows the two side by side: the gallery's start picture and its buffer picture,
     // which differ in those pixels.
@@ -1773,6 +1784,30 @@ TEST(JitterOrthoRules, AWholePixelTranslationShiftsThePictureAndThePopKeepsPasse
                                        "pixels are turned into scene units first.");
     EXPECT_LESSON_SAYS("jitter_ortho", "Without the `glPushMatrix`/`glPopMatrix` pair the translations add up from pass to pass (the "
                                        "no-push-pop experiment).");
+}
+
+// jitter_persp's diagram of the offsets: the eight glFrustum calls of a real redraw, read from
+// its trace, give back the table's offsets in pixels: each pass's frustum is the unshifted
+// one (fovy 50, aspect 1, near 1) moved by its entry's share of a pixel of the near plane.
+TEST(JitterPerspRules, TheTracedFrustaGiveBackTheTablesOffsets)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    demo::Options o;
+    o.env = {"DEMO_ACCUM=memory"};
+    std::vector<Call> frusta = demo::callsNamed(demo::traceRun("jitter_persp", [](App &app) { app.settled(); }, o), "glFrustum");
+    ASSERT_GE(frusta.size(), (size_t)JITTER_PASSES);
+    const double top = std::tan(25.0 * M_PI / 180), width = 2 * top;
+    for (int j = 0; j < JITTER_PASSES; j++) {
+        const Call &f = frusta[j];
+        const double dx = -(f.arg("left") + top) * 250 / width, dy = -(f.arg("bottom") + top) * 250 / width;
+        EXPECT_NEAR(dx, j8[j][0], 1e-4) << "pass " << j;
+        EXPECT_NEAR(dy, j8[j][1], 1e-4) << "pass " << j;
+        EXPECT_NEAR(f.arg("right") - f.arg("left"), width, 1e-6) << "the same size, only moved";
+    }
+    EXPECT_LESSON_SAYS("jitter_persp", "The diagram's offsets were worked back from the bounds given to the eight `glFrustum` calls of a "
+                                       "real redraw, read from a trace (a log of every GL call the program made, recorded with "
+                                       "apitrace), not copied from the table, and they agree with it: each pass's picture moves by its "
+                                       "entry.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, JitterLesson, ::testing::Values(

@@ -43,6 +43,9 @@ namespace smooth_lines_core_src {
 namespace jitter_ortho_core_src {
 #include "../../core/jitter_ortho_core.cpp"
 }
+namespace jitter_persp_core_src {
+#include "../../core/jitter_persp_core.cpp"
+}
 namespace list_row_core_src {
 #include "../../core/list_row_core.cpp"
 }
@@ -449,8 +452,10 @@ TEST(SmoothCubeTwinRules, TrianglesFromTheQuadsAndMultisampledEdges)
                                       "edge smoothed by how much is covered, as `GL_POLYGON_SMOOTH` asks for.");
     EXPECT_LESSON_SAYS("smooth_cube", "all along the edges: the twin's edges are multisampled, the original's not smoothed, since "
                                       "llvmpipe does not smooth polygons.");
-    EXPECT_LESSON_SAYS("jitter_ortho", "Multisampling (MSAA, multisample antialiasing: GL keeps several samples of each pixel, each "
-                                       "covered or not, and averages them when the picture is shown)");
+    for (const char *page : {"jitter_ortho", "jitter_persp"}) {
+        EXPECT_LESSON_SAYS(page, "Multisampling (MSAA, multisample antialiasing: GL keeps several samples of each pixel, each covered or "
+                                 "not, and averages them when the picture is shown)");
+    }
 }
 
 // ---- orbit_light
@@ -661,6 +666,64 @@ TEST(JitterOrthoTwinRules, TheStackTheSumsAndTheReturn)
                                        "`./demos run jitter_ortho --accum memory` does and as every gallery picture but "
                                        "`jitter_ortho-buffer.png` does, and Mesa's real accumulation buffer differs from the twin as it "
                                        "differs from those sums ([In one driver](#in-one-driver)).");
+}
+
+// ---- jitter_persp
+
+// The twin's accPerspective shifts its own projection so that the axis moves by the pass's
+// table entry in pixels; the sum lives in a float texture (GL_RGBA32F) attached to a
+// framebuffer object. (The twin's picture against the original's is lesson_twin_test's.)
+TEST(JitterPerspTwinRules, TheShiftedFrustumTheFloatSumAndThePicture)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    using namespace jitter_persp_core_src;
+    init();
+    accumInit();
+    reshape(250, 250);
+    for (int j = 0; j < JITTER_PASSES; j++) {
+        accPerspective(50.0, 1.0, 1.0, 15.0, j8[j][0], j8[j][1], 0.0, 0.0, 1.0);
+        const GLfloat axis[4] = {0, 0, -1, 1};
+        GLfloat clip[4];
+        transformPoint(projection.top(), axis, clip);
+        EXPECT_NEAR(125 + 125 * clip[0] / clip[3], 125 + j8[j][0], 1e-4) << "pass " << j << " across";
+        EXPECT_NEAR(125 + 125 * clip[1] / clip[3], 125 + j8[j][1], 1e-4) << "pass " << j << " up";
+    }
+    display();
+    // The sum: a texture of floats behind a framebuffer object.
+    bool floatSum = false;
+    for (GLuint fbo = 1; fbo < 16 && !floatSum; fbo++) {
+        if (!glIsFramebuffer(fbo))
+            continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        GLint type = 0, name = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (type != GL_TEXTURE)
+            continue;
+        GLint format = 0;
+        glBindTexture(GL_TEXTURE_2D, (GLuint)name);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        floatSum = format == GL_RGBA32F;
+    }
+    EXPECT_TRUE(floatSum) << "a GL_RGBA32F texture attached to a framebuffer object";
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    EXPECT_LESSON_SAYS("jitter_persp", "The core profile has no accumulation buffer, `glFrustum` or `glTranslatef`, so the twin keeps "
+                                       "its own projection and modelview matrices (`accFrustum` builds the shifted frustum in them, in "
+                                       "single precision as GL does) and keeps the sum in a floating-point image of its own; the loop "
+                                       "of the redraw is the original's:");
+    EXPECT_LESSON_SAYS("jitter_persp", "`accumAdd` and `accumReturn` stand for the original's `accum(GL_ACCUM, ...)` and "
+                                       "`accum(GL_RETURN, ...)`, the project's wrapper of `glAccum`; they live in "
+                                       "[core/accum_core.cpp](../../core/accum_core.cpp), which the two jitter twins share:");
+    EXPECT_LESSON_SAYS("jitter_persp", "The sum is another texture, of floats (`GL_RGBA32F`), with more than 8 bits a channel, attached "
+                                       "to a framebuffer object, so that GL draws into it instead of the window.");
+    EXPECT_LESSON_SAYS("jitter_persp", "`drawTexture` draws the pass over the whole sum, its shader multiplying each "
+                                       "[fragment](glossary.md#fragment) by the weight, and the [blending](glossary.md#blending) "
+                                       "`glBlendFunc(GL_ONE, GL_ONE)` adds it to what the sum holds: the running sum in floats, as the "
+                                       "sums in memory keep it.");
 }
 
 } // namespace
