@@ -545,8 +545,8 @@ TEST(MaskedBlendLesson, WithDepthWritesTheCubeKeepsOneFaceWhereTheNearOneCameFir
     const double backFace = (0.2 * 0.2 + 0.3) * 0.6 * 255;
     for (int c : {1, 2})
         EXPECT_EQ(plain.at(320, 200)[c] - writes.at(320, 200)[c], (int)lround(backFace)) << "channel " << c;
-    EXPECT_LESSON_SAYS("masked_blend", "(0.2 * 0.2 + 0.3) * 0.6 * 255 = " + demo::fixed(backFace, 2) + ", so " +
-                                           std::to_string((int)lround(backFace)) + " [levels](glossary.md#level), of green and blue");
+    EXPECT_LESSON_SAYS("masked_blend", "(0.3 + 0.2 * 0.2) * 0.6 * 255 = " + demo::fixed(backFace, 2) + ", so " +
+                                           std::to_string((int)lround(backFace)) + " [levels](glossary.md#level)");
     // Nowhere brighter, and the sphere untouched at start.
     int brighter = 0;
     for (size_t i = 0; i < plain.pixels.size(); i++) {
@@ -1120,10 +1120,13 @@ TEST(MaskedBlendLesson, TheLightingNumbersAreTheOnesGLGets)
     EXPECT_LESSON_SAYS("masked_blend", "The sphere's is " + num(sphereGlow[0]) + " (`mat_zero`); the cube's, " +
                                            triple(cubeGlow[0], cubeGlow[1], cubeGlow[2]) + ", adds");
     const double backFace = (ga * ma + cubeGlow[1]) * alpha * top;
-    EXPECT_LESSON_SAYS("masked_blend", "(" + product + " + " + num(cubeGlow[1]) + ") * " + num(alpha) + " * " + num(top) + " = " +
+    // Worked out after the terms and the blending it uses.
+    EXPECT_LESSON_SAYS("masked_blend", "(" + num(cubeGlow[1]) + " + " + product + ") * " + num(alpha) + " * " + num(top) + " = " +
                                            demo::fixed(backFace, 2) + ", so " + std::to_string((int)lround(backFace)) +
-                                           " [levels](glossary.md#level), of green and blue (the " + num(alpha) +
-                                           " is explained below)");
+                                           " [levels](glossary.md#level)");
+    EXPECT_LT(demo::lessonText("masked_blend").find("The cube is blended with"),
+              demo::lessonText("masked_blend").find("(" + num(cubeGlow[1]) + " + " + product + ") * " + num(alpha)))
+        << "the back face's figure comes before the blending that gives its " << num(alpha);
     // Ambient: the sphere's blue, away from the highlight, is that term alone.
     const Rgb sphere = start.at(265, 240);
     EXPECT_EQ(sphereColour[2], 0) << "no blue in the sphere's diffuse colour";
@@ -1135,7 +1138,7 @@ TEST(MaskedBlendLesson, TheLightingNumbersAreTheOnesGLGets)
                                            triple(sphereColour[0], sphereColour[1], sphereColour[2]) +
                                            " has no blue, so away from the highlight its blue is this term alone: at pixel " +
                                            said(265, 240) + " it is " + product + " * " + num(top) + " = " + num(ga * ma * top, 1) +
-                                           ", which is " + std::to_string(sphere.b) + " in whole levels");
+                                           ", which is " + std::to_string(sphere.b) + " in whole [levels](glossary.md#level)");
     EXPECT_LESSON_SAYS("masked_blend", std::to_string(sphere.b) + ": the sphere's diffuse colour " +
                                            triple(sphereColour[0], sphereColour[1], sphereColour[2]) +
                                            " has no blue, and no cube light gets through the depth test there, so blue is "

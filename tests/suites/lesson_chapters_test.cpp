@@ -219,7 +219,7 @@ TEST(MaskedBlendChapter, TheCubesTwoFacesMakeItsGreen)
     EXPECT_LESSON_SAYS("masked_blend", "n.h^" + trimmed(shininess) + " with n.h = " + fixed(nh, 3) + ", is too small to show");
     EXPECT_LESSON_SAYS("masked_blend", "turned away from the light (n.l = " + fixed(farNl, 2) + "), keeps only the emission and the ambient: (" +
                                            trimmed(emission) + " + 0.2 * 0.2) * " + trimmed(alpha) + " * 255 = " + fixed(farGreen, 2) +
-                                           ", so " + std::to_string(std::lround(farGreen)));
+                                           ", so " + std::to_string(std::lround(farGreen)) + " [levels](glossary.md#level)");
     EXPECT_LESSON_SAYS("masked_blend", "Together " + std::to_string(std::lround(nearGreen)) + " + " + std::to_string(std::lround(farGreen)) +
                                            " = " + std::to_string(green) + ", and blue is the same; red, with neither emission nor diffuse, "
                                            "is the two faces' ambient alone, " + std::to_string(red / 2) + " + " + std::to_string(red / 2) +
