@@ -298,7 +298,6 @@ INSTANTIATE_TEST_SUITE_P(Pages, LessonNumbers, ::testing::ValuesIn(pages()),
 // for these it requires only that the page still has untied rules (so that the list cannot
 // outlive them) and prints them; every other page must have none.
 const std::vector<std::string> kRulesNotYetTied = {
-    "board_pick",
     "material_mouse", "overlap_pick",
 };
 

@@ -524,6 +524,43 @@ TEST(OrbitLightRules, GLTransformsTheLightAtGlLightfvAndKeepsIt)
     EXPECT_LESSON_SAYS("orbit_light", "The position is transformed when `glLightfv` is called, not when you draw.");
 }
 
+// ---- board_pick
+
+// A real pick at (50, 50), traced: between glRenderMode(GL_SELECT) and glRenderMode(GL_RENDER)
+// the name calls of the diagram, three glLoadName, the push of 0 and nine of rows, nine pops;
+// the record printed names the centre square.
+TEST(BoardPickRules, ATracedPickMakesTheDiagramsNameCalls)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    std::string printed;
+    std::vector<demo::Call> calls = demo::traceRun("board_pick", [&](demo::App &app) {
+        app.settled();
+        app.click(1, 50, 50);
+        app.waitOutput([](const std::string &o) { return o.find("names are") != std::string::npos; });
+        printed = app.output();
+    });
+    int loads = 0, pushes = 0, pops = 0;
+    bool selecting = false, picked = false;
+    for (const demo::Call &c : calls) {
+        if (c.name == "glRenderMode") {
+            selecting = c.text.find("GL_SELECT") != std::string::npos;
+            picked = picked || selecting;
+        }
+        if (!selecting)
+            continue;
+        loads += c.name == "glLoadName";
+        pushes += c.name == "glPushName";
+        pops += c.name == "glPopName";
+    }
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(loads, 3);
+    EXPECT_EQ(pushes, 10) << "the 0 after glInitNames, and a row for each square";
+    EXPECT_EQ(pops, 9);
+    EXPECT_NE(printed.find("names are 1 1 "), std::string::npos) << printed;
+    EXPECT_LESSON_SAYS("board_pick", "The diagram follows the name calls of a real pick at (50, 50), read from a trace of the program (a "
+                                     "log of every GL call it made, recorded with apitrace), and marks the record it printed.");
+}
+
 // ---- jitter_persp
 
 // With its sums in memory the program reads the window back after each pass and draws the

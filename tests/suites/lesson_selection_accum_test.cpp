@@ -868,7 +868,8 @@ TEST(BoardPickLesson, OnePixelRegionAboveTheRowLineHoldsInBothWindowWidths)
                                          std::to_string(wide[2]) + " x " + std::to_string(wide[3]) + " window");
     EXPECT_LESSON_SAYS("board_pick", "In the 100-pixel window the line between the first two columns lies at x = 100 / 3 = 33.33");
     EXPECT_LESSON_SAYS("board_pick", "Press (50, 65), or run `./demos try board_pick pick-1x1 click 1 50 65`");
-    EXPECT_LESSON_SAYS("board_pick", "y = 100 - 65 = 35, 1.67 pixels above the line between the bottom two rows at 100 / 3 = 33.33");
+    EXPECT_LESSON_SAYS("board_pick", "GL's y runs up, so that is y = 100 - 65 = 35, 1.67 pixels above the line between the bottom two "
+                                     "rows at 100 / 3 = 33.33");
     EXPECT_CAPTION_SAYS(experimentCaption("board_pick", "pick-1x1"),
                         "a press at " + said(50, 65) + ", " + fixed((100 - 65) - 100 / 3.0, 2) +
                             " pixels above the line below the centre square, steps the centre square alone");
@@ -1818,6 +1819,112 @@ INSTANTIATE_TEST_SUITE_P(Programs, JitterLesson, ::testing::Values(
                {" the real buffer returns edges brighter than the plain mean"}}),
     [](const ::testing::TestParamInfo<JitterCase> &i) { return std::string(i.param.program); });
 
+// board_pick's name calls, by its own drawSquares in selection mode over the whole board: nine
+// records of two names each, column then row, at the depth word of z = 0; without the rows'
+// pushes and pops one record a column; without the push after glInitNames every glLoadName an
+// error that names nothing; pushes without pops piling up to 10 entries; and glRecti's squares.
+TEST(BoardPickRules, TheNameCallsMakeTheRecords)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureWindow();
+    auto select = [](bool pushZero, const std::function<void()> &draw) {
+        glViewport(0, 0, 250, 250);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        GLuint buffer[512];
+        enterSelection(buffer, 512, pushZero);
+        gluOrtho2D(0.0, 3.0, 0.0, 3.0);
+        glMatrixMode(GL_MODELVIEW);
+        draw();
+        GLint hits = glRenderMode(GL_RENDER);
+        std::vector<std::vector<GLuint>> records;
+        for (GLuint *p = buffer; hits-- > 0; p += 3 + p[0])
+            records.push_back(std::vector<GLuint>(p, p + 3 + p[0]));
+        return records;
+    };
+    const GLuint half = 2147483648u;   // window depth 1/2
+    std::vector<std::vector<GLuint>> all = select(true, [] { board::drawSquares(GL_SELECT); });
+    std::vector<std::vector<GLuint>> expected;
+    for (GLuint i = 0; i < 3; i++)
+        for (GLuint j = 0; j < 3; j++)
+            expected.push_back({2, half, half, i, j});
+    EXPECT_EQ(all, expected) << "a record for each square, closed by its glPopName";
+    std::vector<std::vector<GLuint>> columns = select(true, [] {
+        for (GLuint i = 0; i < 3; i++) {
+            glLoadName(i);
+            for (GLint j = 0; j < 3; j++)
+                glRecti(i, j, i + 1, j + 1);
+        }
+    });
+    EXPECT_EQ(columns, (std::vector<std::vector<GLuint>>{{1, half, half, 0}, {1, half, half, 1}, {1, half, half, 2}}));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLenum loadError = GL_NO_ERROR;
+    std::vector<std::vector<GLuint>> rows = select(false, [&] {
+        glLoadName(0);
+        loadError = glGetError();
+        board::drawSquares(GL_SELECT);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    });
+    EXPECT_EQ(loadError, (GLenum)GL_INVALID_OPERATION) << "glLoadName on an empty stack";
+    ASSERT_EQ(rows.size(), 9u);
+    for (size_t k = 0; k < rows.size(); k++)
+        EXPECT_EQ(rows[k], (std::vector<GLuint>{1, half, half, (GLuint)(k % 3)})) << "the row alone";
+    GLint depth = 0, most = 0;
+    select(true, [&] {
+        for (GLuint i = 0; i < 3; i++) {
+            glLoadName(i);
+            for (GLuint j = 0; j < 3; j++)
+                glPushName(j);
+        }
+        glGetIntegerv(GL_NAME_STACK_DEPTH, &depth);
+    });
+    glGetIntegerv(GL_MAX_NAME_STACK_DEPTH, &most);
+    EXPECT_EQ(depth, 10) << "the 0, then the nine rows";
+    EXPECT_GE(most, 64);
+    EXPECT_EQ(demo::readFile(demo::sourceDir() + "/selection/board_pick.cpp").find("glGetError"), std::string::npos);
+    // glRecti(i, j, i + 1, j + 1): the unit square of column i and row j, in its colour.
+    board::init();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0.0, 3.0, 0.0, 3.0);
+    glMatrixMode(GL_MODELVIEW);
+    board::drawSquares(GL_RENDER);
+    const std::vector<unsigned char> px = readFront();
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) {
+            const int x = i * 250 / 3 + 41, y = j * 250 / 3 + 41;   // GL's rows from the bottom
+            EXPECT_NEAR(px[3 * (y * 250 + x)], 255 * i / 3.0, 1) << "square " << i << ", " << j;
+            EXPECT_NEAR(px[3 * (y * 250 + x) + 1], 255 * j / 3.0, 1) << "square " << i << ", " << j;
+        }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_LESSON_SAYS("board_pick", "Column i is set with `glLoadName(i)`, which replaces the top entry: at that moment the stack "
+                                     "holds one entry, the 0 that `pickSquares` pushed after `glInitNames` (or the column before), "
+                                     "since each row pushed above it has been popped again. Row j is pushed above it with "
+                                     "`glPushName(j)` and popped after the square.");
+    EXPECT_LESSON_SAYS("board_pick", "The `glPopName` after each square is a change of the name stack, so it closes the record of that "
+                                     "square if the square was hit.");
+    EXPECT_LESSON_SAYS("board_pick", "`gluOrtho2D` (an [orthographic](glossary.md#orthographic-and-perspective) view) sets near -1 and "
+                                     "far 1, and the squares lie at z = 0: window depth (0 - (-1)) / (1 - (-1)) = 1/2, the "
+                                     "[depth word](glossary.md#depth-word) 2147483648, printed as 1 after the program's division by "
+                                     "2^31.");
+    EXPECT_LESSON_SAYS("board_pick", "`glRecti(x1, y1, x2, y2)` draws a filled rectangle from corner (x1, y1) to the opposite corner "
+                                     "(x2, y2), so `glRecti(i, j, i + 1, j + 1)` is the unit square of column i and row j.");
+    EXPECT_LESSON_SAYS("board_pick", "Without the pops, the only name change inside a column is the next column's `glLoadName`, so one "
+                                     "record covers every square of the column that was hit.");
+    EXPECT_LESSON_SAYS("board_pick", "The name stack is then empty when `drawSquares` calls `glLoadName(i)`, and `glLoadName` on an "
+                                     "empty stack is the error GL_INVALID_OPERATION: it names nothing.");
+    EXPECT_LESSON_SAYS("board_pick", "`glLoadName` and `glPopName` need an entry on the stack: without the `glPushName(0)` after "
+                                     "`glInitNames` every `glLoadName` is an error and names nothing (the no-push-name experiment).");
+    EXPECT_LESSON_SAYS("board_pick", "GL reports the error only through `glGetError`, which this program does not call;");
+    EXPECT_LESSON_SAYS("board_pick", "Each pick starts again from `glInitNames`, so here the stack would reach only 10 entries (the 0, "
+                                     "then the 9 squares' rows), well inside the 64 that GL allows at least.");
+}
+
 // board_pick without the glPushName(0): the first glLoadName finds the stack empty, which is
 // an error, and names nothing; each record then holds the row alone, which processHits takes
 // for the column. A press in the top square of the middle column steps the bottom-right one.
@@ -2004,7 +2111,10 @@ TEST(BoardPickLesson, MesaNamesTheErrorOnlyWithMesaDebugSet)
                 << "standard error: " << app.errors();
         }
     }
-    EXPECT_LESSON_SAYS("board_pick", "The command above also writes `" + error + "` to standard error");
+    EXPECT_LESSON_SAYS("board_pick", "The command above also writes `" + error + "` to standard error (Mesa 25 writes `Mesa: error:` "
+                                     "in place of `Mesa: User error:`): `./demos` shows a press through its screenshot tool, which "
+                                     "starts the program with `MESA_DEBUG=1`, and with that setting Mesa names every GL error.");
+    EXPECT_LESSON_SAYS("board_pick", "Mesa prints it only with `MESA_DEBUG` set, as `./demos` sets it for a press.");
     EXPECT_LESSON_SAYS("board_pick", "which starts the program with `MESA_DEBUG=1`");
     EXPECT_LESSON_SAYS("board_pick", "the program gets no such setting, and Mesa says nothing of the error unless `MESA_DEBUG` is set");
 }

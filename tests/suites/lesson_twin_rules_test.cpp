@@ -46,6 +46,9 @@ namespace jitter_ortho_core_src {
 namespace jitter_persp_core_src {
 #include "../../core/jitter_persp_core.cpp"
 }
+namespace board_pick_core_src {
+#include "../../core/board_pick_core.cpp"
+}
 namespace list_row_core_src {
 #include "../../core/list_row_core.cpp"
 }
@@ -724,6 +727,104 @@ TEST(JitterPerspTwinRules, TheShiftedFrustumTheFloatSumAndThePicture)
                                        "[fragment](glossary.md#fragment) by the weight, and the [blending](glossary.md#blending) "
                                        "`glBlendFunc(GL_ONE, GL_ONE)` adds it to what the sum holds: the running sum in floats, as the "
                                        "sums in memory keep it.");
+}
+
+// ---- board_pick
+
+// The twin's squares in one buffer object, each one draw in its colour; its selection stand-ins
+// give GL's records for a pick in the centre and on a corner; and a pick by colour: the board
+// drawn into a framebuffer object in id colours, the pointer's pixel read back.
+TEST(BoardPickTwinRules, TheSquaresTheSelectionStandInsAndAColourPick)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    using namespace board_pick_core_src;
+    using board_pick_core_src::init;
+    using board_pick_core_src::projection;
+    using board_pick_core_src::modelview;
+    init();
+    glBindVertexArray(squaresVao);
+    GLint buffer = 0, size = 0;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, (GLuint)buffer);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+    EXPECT_EQ(size, (GLint)sizeof corners) << "the nine squares' four corners each, in one buffer object";
+    reshape(100, 100);
+    display();
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) {
+            const Rgb8 p = pixelAt(i * 100 / 3 + 16, 99 - (j * 100 / 3 + 16), 100);
+            EXPECT_NEAR(p.r, 255 * i / 3.0, 1) << "square " << i << ", " << j;
+            EXPECT_NEAR(p.g, 255 * j / 3.0, 1) << "square " << i << ", " << j;
+        }
+    // Selection as pickSquares makes it, at (50, 50) and on the corner (33, 67).
+    auto pick = [](int x, int y) {
+        GLuint buf[512];
+        GLint viewport[4] = {0, 0, 100, 100};
+        Selection select;
+        selectBegin(select, buf, 512);
+        selectInitNames(select);
+        selectPushName(select, 0);
+        projection.push();
+        projection.loadIdentity();
+        projection.pickMatrix((GLdouble)x, (GLdouble)(viewport[3] - y), 5.0, 5.0, viewport);
+        viewVolume();
+        drawSquares(&select);
+        projection.pop();
+        GLint hits = selectEnd(select);
+        std::vector<std::vector<GLuint>> records;
+        for (GLuint *p = buf; hits-- > 0; p += 3 + p[0])
+            records.push_back(std::vector<GLuint>(p, p + 3 + p[0]));
+        return records;
+    };
+    const GLuint half = 2147483648u;
+    EXPECT_EQ(pick(50, 50), (std::vector<std::vector<GLuint>>{{2, half, half, 1, 1}}));
+    EXPECT_EQ(pick(33, 67), (std::vector<std::vector<GLuint>>{
+                                {2, half, half, 0, 0}, {2, half, half, 0, 1}, {2, half, half, 1, 0}, {2, half, half, 1, 1}}))
+        << "a corner: four records, as GL gives them";
+    // The colour pick: each square in its id colour into a framebuffer object, one pixel read.
+    GLuint fbo = 0, colour = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 100, 100);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(program);
+    const Matrix pm = multiply(projection.top(), modelview.top());
+    glUniformMatrix4fv(glGetUniformLocation(program, "projectionModelview"), 1, GL_FALSE, pm.m);
+    glBindVertexArray(squaresVao);
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) {
+            const GLfloat id[4] = {i / 255.0f, j / 255.0f, 0, 1};
+            glUniform4fv(glGetUniformLocation(program, "colour"), 1, id);
+            glDrawArrays(GL_TRIANGLE_FAN, 4 * (3 * i + j), 4);
+        }
+    glBindVertexArray(0);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int x = 20, y = 15;   // the pointer, from the top left: column 0, row 2
+    unsigned char p[4];
+    glReadPixels(x, viewport[3] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+    EXPECT_EQ(p[0], 0) << "column 0";
+    EXPECT_EQ(p[1], 2) << "row 2";
+    EXPECT_LESSON_SAYS("board_pick", "`glRecti` is gone: each square's four corners lie in one buffer object, and a square is one draw "
+                                     "of them, its colour handed to the shader run for each of its [fragments](glossary.md#fragment).");
+    EXPECT_LESSON_SAYS("board_pick", "In a pick, `selectLoadName`, `selectPushName` and `selectPopName` (in "
+                                     "[core/twin.cpp](../../core/twin.cpp)) keep the name stack as a list of names, the column at the "
+                                     "bottom and the row on top, and write a record with both names at each change after a hit, as GL "
+                                     "does;");
+    EXPECT_LESSON_SAYS("board_pick", "A shader-based program can pick another way: draw the board once more into an off-screen "
+                                     "framebuffer, each square in a colour that is its id (here the column in red and the row in green, "
+                                     "exact values with no [blending](glossary.md#blending) or smoothing to mix them), read back the "
+                                     "pixel under the pointer (`glReadPixels(x, viewport[3] - 1 - y, 1, 1, ...)`, the pointer's own "
+                                     "pixel) and turn the colour back into the column and the row.");
 }
 
 } // namespace
