@@ -1544,6 +1544,42 @@ Diagram pressedBelowTheLine()
     return d;
 }
 
+// smooth_cube at pixel (96, 66), where the far face x1, wound like a near face, lies behind a
+// near face: its fragment's path at start (no depth test, added) and after t (tested,
+// dropped). The factors and the enables come from the trace, the colours from the pictures.
+Diagram cubePath()
+{
+    Diagram d{"smooth_cube-fragment.svg", "", ""};
+    std::vector<Call> calls = traced("smooth_cube", [](App &) {}, &d.problem);
+    auto [sname, dname] = blendFactors(calls);
+    Image start, tested;
+    if (sname.empty() || !enabled(calls, "GL_CULL_FACE") || !start.load(sourceDir() + "/docs/gallery/smooth_cube-start.png") ||
+        !tested.load(sourceDir() + "/docs/gallery/smooth_cube-tested.png")) {
+        d.problem += " (no glBlendFunc or culling in the trace of smooth_cube, or no gallery pictures)";
+        return d;
+    }
+    const int px = 96, py = 66;
+    Rgb near = tested.at(px, py), sum = start.at(px, py);
+    if (sum == near || sum.r < near.r || sum.g < near.g || sum.b < near.b) {
+        d.problem = "smooth_cube: at (96, 66) the start picture " + levels(sum) + " does not add to the depth-tested " + levels(near);
+        return d;
+    }
+    std::vector<Stage> stages = {
+        {"fragment", {"the far face x1's,", "drawn after the near", "faces; inside the face", "its alpha is 1 (its", "coverage)"}, true},
+        {"culling", {"before the fragments:", "x1 is wound counter-", "clockwise on screen,", "like a near face,", "so it is kept"}, true},
+        {"depth test", {"at start: off, so the", "far fragment goes on;", "after t: on, and it", "fails behind the", "near face"}, true},
+        {"blending", {"at start: src * alpha", "+ dst * 1 (" + sname + ",", dname + "):", "added to the near", "face's " + levels(near)}, true},
+        {"colour buffer", {"at start " + levels(sum) + ";", "after t " + levels(near) + ",", "the near face alone"}, true},
+    };
+    std::vector<std::string> heading = {"smooth_cube: the path of the far face x1's fragment at pixel (96, 66), behind a near face"};
+    std::vector<std::string> footer = {
+        "the far face adds " + levels(Rgb{sum.r - near.r, sum.g - near.g, sum.b - near.b}) +
+            " here at start, where green was at its ceiling already;",
+        "after t the depth test keeps the near face's depth and drops the far fragment: the bright patch is gone"};
+    d.svg = fragmentPathSvg("smooth_cube: the path of the far face's fragment", heading, stages, footer);
+    return d;
+}
+
 } // namespace
 
 std::vector<Diagram> drawDiagrams()
@@ -1551,7 +1587,7 @@ std::vector<Diagram> drawDiagrams()
     return {triangleFrame(), pickBox(),   lightPath(),  poleVectors(), nameStack(),   passOffsets(), cubeCorners(),
             blendOrderPath(), lineCoverage(), linesPath(), maskedPath(),  sceneOffsets(), rowMoves(),
             shiftedFrustum(), tubeNormals(), cubeOnScreen(), ghostsMagnified(), bufferMagnified(),
-            pressedBelowTheLine()};
+            pressedBelowTheLine(), cubePath()};
 }
 
 } // namespace demo
