@@ -22,7 +22,7 @@ std::string num(double v, int places = 2)
     char s[32];
     snprintf(s, sizeof s, "%.*f", places, v);
     std::string t = s;
-    while (t.back() == '0')
+    while (t.find('.') != std::string::npos && t.back() == '0')   // a whole number keeps its zeros
         t.pop_back();
     if (t.back() == '.')
         t.pop_back();
@@ -1362,7 +1362,7 @@ Diagram cubeOnScreen()
     }
     const int lit = tested.count([](Rgb p) { return p != Rgb{0, 0, 0}; });
     if (std::fabs(area - lit) > lit * 0.03) {
-        d.problem = "smooth_cube: the near faces enclose " + num(area, 0) + " pixels, the depth-tested picture has " + std::to_string(lit);
+        d.problem = "smooth_cube: the near faces enclose " + std::to_string(std::lround(area)) + " pixels, the depth-tested picture has " + std::to_string(lit);
         return d;
     }
     for (int n = 0; n < 8; n++) {
