@@ -81,8 +81,29 @@ int hardSteps(const Image &img, int step)
                 n++;
     return n;
 }
+// The same between vertical neighbours: the stairs of edges that run across.
+int hardStepsUp(const Image &img, int step)
+{
+    int n = 0;
+    for (int y = 1; y < img.height; y++)
+        for (int x = 0; x < img.width; x++)
+            if (demo::channelDifference(img.at(x, y - 1), img.at(x, y)) > step)
+                n++;
+    return n;
+}
 // A step that no mixture of neighbouring colours in an antialiased picture makes often.
 constexpr int kHardStep = 80;
+
+// The mean place of the pixels of colour `c`, from the top-left; (-1, -1) where there are none.
+std::pair<int, int> whereIs(const Image &img, Rgb c)
+{
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < img.height; y++)
+        for (int x = 0; x < img.width; x++)
+            if (img.at(x, y) == c)
+                sx += x, sy += y, n++;
+    return n ? std::pair<int, int>{(int)(sx / n), (int)(sy / n)} : std::pair<int, int>{-1, -1};
+}
 
 // The mean of each channel over the pixels that are not black.
 Rgb meanOfLit(const Image &img)
@@ -303,6 +324,97 @@ const ExperimentCase kCases[] = {
      [](const Outcome &v, const Outcome &) {
          EXPECT_EQ(v.after.distinctColours(), 2);
          EXPECT_GT(v.after.count([](Rgb p) { return p == Rgb{0, 0, 255}; }), 10000);
+     }},
+
+    // ---- The lessons' exercises, each model answer's effect.
+    // The top corner white: the centroid a third of each corner's colour.
+    {"white_corner", "shaded_triangle", "white-corner", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_TRUE(demo::colourAt(v.after, 194, 305, Rgb{170, 170, 85}));
+         EXPECT_TRUE(demo::colourAt(u.after, 194, 305, Rgb{85, 85, 85}));
+     }},
+    // A colour between the list's calls and the line: the triangles red, the line blue to the edge.
+    {"blue_line", "list_row", "blue-line", "reshape 649 50; until 6 31 255 0 0", nullptr,
+     [](const Outcome &v, const Outcome &) {
+         const Image &img = v.after;
+         EXPECT_TRUE(demo::colourAt(img, 6, 31, Rgb{255, 0, 0}));
+         EXPECT_GT(img.count([](Rgb p) { return p == Rgb{0, 0, 255}; }), 640 - 375) << "the line, from pixel 375 to the edge";
+         EXPECT_EQ(img.count([](Rgb p) { return p.r > demo::kTolerance && p.b > demo::kTolerance; }), 0);
+         EXPECT_TRUE(img.at(img.width - 1, 24) == (Rgb{0, 0, 255}) || img.at(img.width - 1, 25) == (Rgb{0, 0, 255}));
+     }},
+    // Alpha 0.5: the overlap an evener mix, the one drawn second still the larger share.
+    {"half_alpha", "blend_order", "half-alpha", "keys t; resize 201 200", "",
+     [](const Outcome &v, const Outcome &) {
+         EXPECT_TRUE(demo::colourAt(v.start, 100, 100, Rgb{64, 192, 128}));
+         EXPECT_TRUE(demo::colourAt(v.after, 100, 100, Rgb{128, 192, 64}));
+     }},
+    // Lines 5 wide: five full pixels across row 75, two faded ones either side.
+    {"five_wide", "smooth_lines", "five-wide", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         Crossing wide = greenAcross(v.after, 75, 60, 90), narrow = greenAcross(u.after, 75, 60, 90);
+         EXPECT_EQ(wide.full, 5);
+         EXPECT_EQ(wide.faded, 4);
+         EXPECT_EQ(narrow.full, 3);
+         EXPECT_EQ(narrow.faded, 2);
+     }},
+    // The cube's alpha halved: the cube alone over black adds half as much.
+    {"fainter_cube", "masked_blend", "fainter-cube", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         Rgb faint = v.after.at(320, 200), full = u.after.at(320, 200);
+         EXPECT_NEAR(2 * faint.g, full.g, 4) << demo::str(faint) << " against " << demo::str(full);
+         EXPECT_NEAR(2 * faint.r, full.r, 2) << demo::str(faint) << " against " << demo::str(full);
+         EXPECT_TRUE(demo::colourAt(v.after, 240, 300, u.after.at(240, 300))) << "the sphere alone";
+     }},
+    // The front faces culled: two far faces show inside the outline; the third, the rewound
+    // quad, is culled with the near ones. The two never overlap, so t changes nothing; the
+    // unchanged program is shown depth-tested, its near faces.
+    {"cull_front", "smooth_cube", "cull-front", "", "keys t",
+     [](const Outcome &v, const Outcome &u) {
+         auto lit = [](const Image &img) { return img.count([](Rgb p) { return p != Rgb{0, 0, 0}; }); };
+         EXPECT_LT(lit(v.after), lit(u.after) * 3 / 4);
+         EXPECT_GT(lit(v.after), lit(u.after) / 3);
+         EXPECT_GT(v.after.diff(u.after), lit(u.after) / 2);
+     }},
+    // Shininess 100: the centre pixel, off the highlight's peak, loses the highlight's share.
+    {"sharper_highlight", "material_mouse", "sharper-highlight", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_TRUE(demo::colourAt(v.start, 250, 250, Rgb{157, 157, 157}));
+         EXPECT_TRUE(demo::colourAt(u.start, 250, 250, Rgb{170, 170, 170}));
+     }},
+    // Turned about y, three presses: the marker right of the torus, not below it.
+    {"turn_about_y", "orbit_light", "turn-about-y", "click 1 250 250 3", "",
+     [](const Outcome &v, const Outcome &u) {
+         auto [vx, vy] = whereIs(v.after, Rgb{0, 255, 255});
+         auto [ux, uy] = whereIs(u.after, Rgb{0, 255, 255});
+         EXPECT_GT(vx, 400);
+         EXPECT_NEAR(vy, 250, 20);
+         EXPECT_NEAR(ux, 250, 20);
+         EXPECT_GT(uy, 400);
+     }},
+    // Four passes: the same brightness, fewer shades than eight.
+    {"four_passes", "jitter_persp", "four-passes", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         Rgb four = meanOfLit(v.after), eight = meanOfLit(u.after);
+         EXPECT_LE(demo::channelDifference(four, eight), 3) << demo::str(four) << " against " << demo::str(eight);
+         EXPECT_LT(v.after.distinctColours(), u.after.distinctColours());
+     }},
+    // Jitter across only: the edges that run across keep their stairs.
+    {"across_only", "jitter_ortho", "across-only", "", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_GT(hardStepsUp(v.after, kHardStep) * 4, hardStepsUp(u.after, kHardStep) * 5)
+             << v.after.saveArtifact(demo::artifactTag("variant"));
+         EXPECT_LT(hardSteps(v.after, kHardStep), 2 * hardSteps(u.after, kHardStep));
+     }},
+    {"names_ten", "overlap_pick", "names-ten", "click 1 100 100; prints", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_EQ(hitNames(v.report), (std::vector<std::string>{"10", "20", "30"})) << v.report;
+         EXPECT_EQ(hitNames(u.report), (std::vector<std::string>{"1", "2", "3"})) << u.report;
+     }},
+    // Two steps a pick: the centre square's blue at its second step at once.
+    {"double_step", "board_pick", "double-step", "click 1 50 50", "",
+     [](const Outcome &v, const Outcome &u) {
+         EXPECT_TRUE(demo::colourAt(v.after.scaled(100, 100), kCentre[0], kCentre[1], Rgb{85, 85, 2 * kSteppedBlue}));
+         EXPECT_TRUE(demo::colourAt(u.after.scaled(100, 100), kCentre[0], kCentre[1], Rgb{85, 85, kSteppedBlue}));
      }},
 };
 

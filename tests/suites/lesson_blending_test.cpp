@@ -377,9 +377,10 @@ TEST(SmoothLinesLesson, QuotesTheReportAndTheEdgeColours)
                      &granularity, &lowest, &widest), 3)
         << report;
     if (renderer.rfind("llvmpipe", 0) == 0) {
-        EXPECT_LESSON_SAYS("smooth_lines", "So any width from " + demo::fixed(lowest, 1) + " to " + demo::fixed(widest, 1) +
+        EXPECT_LESSON_SAYS("smooth_lines", "So any smoothed width from " + demo::fixed(lowest, 1) + " to " + demo::fixed(widest, 1) +
                                                " can be drawn, in steps of " + demo::fixed(granularity, 1));
-        EXPECT_LESSON_SAYS("smooth_lines", "smooths lines as shown here and offers widths up to " + demo::fixed(widest, 1));
+        EXPECT_LESSON_SAYS("smooth_lines", "Mesa's llvmpipe smooths lines as shown here,");
+        EXPECT_LESSON_SAYS("smooth_lines", "and offers widths up to " + demo::fixed(widest, 1));
     }
     Image smooth = app.settled();
 
@@ -544,8 +545,8 @@ TEST(MaskedBlendLesson, WithDepthWritesTheCubeKeepsOneFaceWhereTheNearOneCameFir
     const double backFace = (0.2 * 0.2 + 0.3) * 0.6 * 255;
     for (int c : {1, 2})
         EXPECT_EQ(plain.at(320, 200)[c] - writes.at(320, 200)[c], (int)lround(backFace)) << "channel " << c;
-    EXPECT_LESSON_SAYS("masked_blend", "(0.2 * 0.2 + 0.3) * 0.6 * 255 = " + demo::fixed(backFace, 2) + ", so " +
-                                           std::to_string((int)lround(backFace)) + " [levels](glossary.md#level), of green and blue");
+    EXPECT_LESSON_SAYS("masked_blend", "(0.3 + 0.2 * 0.2) * 0.6 * 255 = " + demo::fixed(backFace, 2) + ", so " +
+                                           std::to_string((int)lround(backFace)) + " [levels](glossary.md#level)");
     // Nowhere brighter, and the sphere untouched at start.
     int brighter = 0;
     for (size_t i = 0; i < plain.pixels.size(); i++) {
@@ -600,7 +601,7 @@ TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceAndTheOutlineStays)
 
     // The far x1 face at start, and the other far faces without culling, reach different
     // pixels: no pixel gains two.
-    int atStart = 0, withoutCulling = 0, both = 0, white = 0, whiteNoCulling = 0;
+    int atStart = 0, withoutCulling = 0, both = 0, white = 0, whiteNoCulling = 0, whiteInBoth = 0;
     for (size_t i = 0; i < start.pixels.size(); i++) {
         bool a = start.pixels[i] != tested.pixels[i], b = noCulling.pixels[i] != start.pixels[i];
         atStart += a;
@@ -608,15 +609,18 @@ TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceAndTheOutlineStays)
         both += a && b;
         white += start.pixels[i] == Rgb{255, 255, 255};
         whiteNoCulling += noCulling.pixels[i] == Rgb{255, 255, 255};
+        whiteInBoth += start.pixels[i] == Rgb{255, 255, 255} && noCulling.pixels[i] == Rgb{255, 255, 255};
     }
     EXPECT_EQ(atStart, 1548);
     EXPECT_EQ(withoutCulling, 2125);
     EXPECT_EQ(both, 0);
     EXPECT_EQ(white, 370);
     EXPECT_EQ(whiteNoCulling, white) << "no more white without culling";
+    EXPECT_EQ(whiteInBoth, white) << "and the same pixels white";
+    EXPECT_LESSON_SAYS("smooth_cube", "the same " + std::to_string(whiteInBoth) + " pixels are white at start and without culling.");
     EXPECT_LESSON_SAYS("smooth_cube", std::to_string(atStart) + " of the cube's pixels");
     EXPECT_LESSON_SAYS("smooth_cube", std::to_string(withoutCulling) + " change colour");
-    EXPECT_LESSON_SAYS("smooth_cube", std::to_string(white) + " white pixels");
+
 
     // Where polygon smoothing works, edge pixels would be partly covered and fainter than the
     // face; on llvmpipe the outline is the same pixels in both modes.
@@ -974,8 +978,8 @@ TEST(SmoothLinesLesson, AWidthBetweenTheStepsIsDrawnAsGiven)
         for (int x = 0; x < step.width; x++)
             wider += between.at(x, y).g > step.at(x, y).g;
     EXPECT_GT(wider, differ / 2);
-    EXPECT_LESSON_SAYS("smooth_lines", "a width in between may be rounded to one of them, but llvmpipe draws it as given, "
-                                       "a little wider than the step below");
+    EXPECT_LESSON_SAYS("smooth_lines", "GL promises the widths a step apart, and a width in between may be rounded to one of them, but "
+                                       "llvmpipe draws it as given, a little wider than the step below");
 }
 
 // The zero-width experiment: the call refused, the lines 1 pixel wide, the error on stderr.
@@ -998,6 +1002,9 @@ TEST(SmoothLinesLesson, AZeroWidthLeavesTheLinesOnePixelWideAndMesaSaysWhy)
                 app.errors().find(demo::kMesa25Error + line.substr(strlen(demo::kMesaUserError))) != std::string::npos)
         << app.errors();
     EXPECT_LESSON_SAYS("smooth_lines", "``` " + line + " ```");
+    EXPECT_LESSON_SAYS("smooth_lines", "Mesa does, on standard error, when the program runs with `MESA_DEBUG=1`: `./demos try` sets it "
+                                       "when it shows the program without a display, and on a display `MESA_DEBUG=1 ./demos try "
+                                       "smooth_lines zero-width` does:");
     EXPECT_TRUE(demo::program("smooth_lines").experiments.back().glErrors);
 }
 
@@ -1113,10 +1120,13 @@ TEST(MaskedBlendLesson, TheLightingNumbersAreTheOnesGLGets)
     EXPECT_LESSON_SAYS("masked_blend", "The sphere's is " + num(sphereGlow[0]) + " (`mat_zero`); the cube's, " +
                                            triple(cubeGlow[0], cubeGlow[1], cubeGlow[2]) + ", adds");
     const double backFace = (ga * ma + cubeGlow[1]) * alpha * top;
-    EXPECT_LESSON_SAYS("masked_blend", "(" + product + " + " + num(cubeGlow[1]) + ") * " + num(alpha) + " * " + num(top) + " = " +
+    // Worked out after the terms and the blending it uses.
+    EXPECT_LESSON_SAYS("masked_blend", "(" + num(cubeGlow[1]) + " + " + product + ") * " + num(alpha) + " * " + num(top) + " = " +
                                            demo::fixed(backFace, 2) + ", so " + std::to_string((int)lround(backFace)) +
-                                           " [levels](glossary.md#level), of green and blue (the " + num(alpha) +
-                                           " is explained below)");
+                                           " [levels](glossary.md#level)");
+    EXPECT_LT(demo::lessonText("masked_blend").find("The cube is blended with"),
+              demo::lessonText("masked_blend").find("(" + num(cubeGlow[1]) + " + " + product + ") * " + num(alpha)))
+        << "the back face's figure comes before the blending that gives its " << num(alpha);
     // Ambient: the sphere's blue, away from the highlight, is that term alone.
     const Rgb sphere = start.at(265, 240);
     EXPECT_EQ(sphereColour[2], 0) << "no blue in the sphere's diffuse colour";
@@ -1128,7 +1138,7 @@ TEST(MaskedBlendLesson, TheLightingNumbersAreTheOnesGLGets)
                                            triple(sphereColour[0], sphereColour[1], sphereColour[2]) +
                                            " has no blue, so away from the highlight its blue is this term alone: at pixel " +
                                            said(265, 240) + " it is " + product + " * " + num(top) + " = " + num(ga * ma * top, 1) +
-                                           ", which is " + std::to_string(sphere.b) + " in whole levels");
+                                           ", which is " + std::to_string(sphere.b) + " in whole [levels](glossary.md#level)");
     EXPECT_LESSON_SAYS("masked_blend", std::to_string(sphere.b) + ": the sphere's diffuse colour " +
                                            triple(sphereColour[0], sphereColour[1], sphereColour[2]) +
                                            " has no blue, and no cube light gets through the depth test there, so blue is "
@@ -1234,9 +1244,8 @@ TEST(SmoothCubeLesson, TheFarFacesCoverWhatTheOddOneLeavesAndThePerspectiveNumbe
                                           " change colour; in the other " + std::to_string(covered - changed));
     EXPECT_LESSON_SAYS("smooth_cube", "in the other " + std::to_string(covered - changed) +
                                           " what the far face adds rounds to nothing or meets channels already at " +
-                                          std::to_string(level) + ". The cube does not wash out to white; there are " +
-                                          std::to_string(white) + " white pixels at start and still " +
-                                          std::to_string(whiteNoCulling) + " without culling");
+                                          std::to_string(level) + ". The cube does not wash out to white:");
+    EXPECT_EQ(whiteNoCulling, white);
 
     // The cube as drawCube hands it to GL: its corners' colours and the quads of the index list.
     ASSERT_TRUE(cubeCorners && cubeColours && cubeIndices);

@@ -6,6 +6,19 @@
 // of that sentence, need no tie. CTest runs this after every figure test (a fixture), so a
 // number changed in a page that no test measures, or a figure test that no longer runs, fails
 // here, naming the page and line.
+//
+// Every rule a lesson states of GL is tied the same way. A rule sentence is a sentence of a
+// page's prose (its paragraphs and list items; not its headings, tables, code, quoted
+// sources, comments or tags) that names GL: a GL or GLU call (`glColor3fv`, `gluPerspective`),
+// a GL_ constant, or the words GL, OpenGL, Mesa or llvmpipe, that is a statement (not an
+// instruction, which starts with a verb such as Add, Change or Run, nor a question), outside the
+// sections "Before you start" and "Recap", which name what the rest of the page teaches. Each
+// of those names must lie in a phrase that a test found in the page after showing what it says
+// (EXPECT_LESSON_SAYS in a lesson suite: a program, a variant or a probe in the test process;
+// tests/suites/lesson_rules_test.cpp holds the probes), or after a mark
+// "<!-- general: WHY -->" in the same sentence whose WHY names the release or the system it is
+// about (Mesa 25, Debian 13, Windows, another GL): what no GL here can show. A rule stated
+// without naming GL is not found.
 #include "checks.h"
 #include "context.h"
 #include "lessons.h"
@@ -13,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <vector>
 
@@ -104,6 +118,130 @@ std::vector<std::string> untiedNumbers(const std::string &where, const std::stri
     return untied;
 }
 
+// Whether a mark "<!-- general: WHY -->" names a release or a system that no GL here shows.
+bool namesAReleaseOrSystem(const std::string &why)
+{
+    static const std::regex other(R"(Mesa [0-9]|Debian [0-9]|release|Windows|Win32|Wine|another (GL|driver))");
+    return std::regex_search(why, other);
+}
+
+// The rule sentences of page `page` (named `where`, its first line `firstLine`) that nothing
+// ties, each as "where:LINE: '...the sentence...'" (with what is wrong with a mark, if it is
+// that). `ties` are the phrases the tests found in it.
+std::vector<std::string> untiedRules(const std::string &where, const std::string &page,
+                                     const std::vector<std::string> &ties, size_t firstLine = 1)
+{
+    // What is prose: every character but those of fenced blocks, headings, table rows, comments,
+    // tags and link targets, which become spaces (line breaks kept, so lines still count).
+    std::string prose = page;
+    auto blank = [&](size_t from, size_t to) {
+        for (size_t k = from; k < std::min(to, prose.size()); k++)
+            if (prose[k] != '\n')
+                prose[k] = ' ';
+    };
+    bool fenced = false, restated = false;
+    for (size_t start = 0; start < page.size();) {
+        size_t end = std::min(page.find('\n', start), page.size());
+        std::string line = page.substr(start, end - start);
+        size_t first = line.find_first_not_of(' ');
+        std::string body = first == std::string::npos ? "" : line.substr(first);
+        bool fence = body.rfind("```", 0) == 0;
+        if (!fenced && line.rfind("## ", 0) == 0)
+            restated = line == "## Before you start" || line == "## Recap";
+        if (fence || fenced || restated || body.rfind("#", 0) == 0 || body.rfind("|", 0) == 0)
+            blank(start, end);
+        if (fence)
+            fenced = !fenced;
+        start = end + 1;
+    }
+    // The marks, and where each valid one covers to: the end of its sentence.
+    std::vector<bool> marked(page.size(), false);
+    std::vector<std::pair<size_t, std::string>> badMarks;   // a mark that names no release
+    auto sentenceEnd = [&](size_t from) {
+        size_t stop = from;
+        while (stop < page.size() && !(strchr(".?!", page[stop]) && (stop + 1 == page.size() || isspace((unsigned char)page[stop + 1]))) &&
+               page.compare(stop, 2, "\n\n") != 0)
+            stop++;
+        return stop;
+    };
+    for (size_t p = page.find("<!--"); p != std::string::npos; p = page.find("<!--", p + 4)) {
+        size_t close = std::min(page.find("-->", p), page.size());
+        blank(p, close + 3);
+        if (page.compare(p, 13, "<!-- general:") != 0)
+            continue;
+        const std::string why = page.substr(p + 13, close - p - 13);
+        if (namesAReleaseOrSystem(why))
+            for (size_t k = close; k < sentenceEnd(close + 3); k++)
+                marked[k] = true;
+        else
+            badMarks.push_back({close + 3, why});
+    }
+    static const std::regex hidden(R"(<[^>\n]*>|\]\([^)\n]*\))");
+    for (std::sregex_iterator it(page.begin(), page.end(), hidden), end; it != end; ++it)
+        blank(it->position(), it->position() + it->length());
+
+    // What the ties cover, through the page folded as the tests read it.
+    std::vector<bool> covered(page.size(), false);
+    std::string text;
+    std::vector<size_t> at;
+    for (size_t i = 0; i < page.size(); i++) {
+        if (!isspace((unsigned char)page[i])) {
+            text += page[i];
+            at.push_back(i);
+        } else if (!text.empty() && text.back() != ' ') {
+            text += ' ';
+            at.push_back(i);
+        }
+    }
+    for (const std::string &tie : ties)
+        for (size_t p = text.find(tie); p != std::string::npos; p = text.find(tie, p + 1))
+            for (size_t k = 0; k < tie.size(); k++)
+                covered[at[p + k]] = true;
+
+    // The sentences of the prose: ended by a full stop, question or exclamation mark before
+    // white space, a blank line or the start of a list item.
+    std::vector<std::pair<size_t, size_t>> sentences;
+    static const std::regex boundary(R"([.?!]\**(?=\s)|\n[ \t]*\n|\n(?=[ \t]*([-*]|[0-9]+\.) ))");
+    size_t from = 0;
+    for (std::sregex_iterator it(prose.begin(), prose.end(), boundary), end; it != end; ++it) {
+        sentences.push_back({from, it->position() + it->length()});
+        from = it->position() + it->length();
+    }
+    sentences.push_back({from, prose.size()});
+
+    std::vector<std::string> untied;
+    static const std::regex ruleWord(R"(\b(gl|glu)[A-Z][A-Za-z0-9]*|\bGL_[A-Z0-9_]+|\b(GL|OpenGL|Mesa|llvmpipe)\b)");
+    for (const auto &[begin, finish] : sentences) {
+        const std::string s = prose.substr(begin, finish - begin);
+        bool rule = false, tied = true;
+        for (std::sregex_iterator it(s.begin(), s.end(), ruleWord), end; it != end; ++it) {
+            rule = true;
+            for (size_t k = begin + it->position(); k < begin + it->position() + it->length(); k++)
+                tied = tied && (covered[k] || marked[k]);
+        }
+        // An instruction or a question states no rule.
+        // (A list item may start with a bold label: "**no-blend**: remove ...".)
+        static const std::regex notAStatement(
+            R"(^[\s*-]*(\*\*[^*\n]*\*\*:?\s*)?([Aa]dd|[Rr]emove|[Cc]hange|[Tt]ake|[Rr]eplace|[Rr]un|[Pp]ut|[Ss]wap|[Gg]ive|[Pp]redict|[Ss]et|[Dd]elete|[Mm]ove|[Mm]ake|[Cc]ompare|[Cc]ount|[Pp]ress|[Tt]ry)\b|\?\s*$)");
+        if (!rule || tied || std::regex_search(s, notAStatement))
+            continue;
+        std::string why;
+        for (const auto &[mark, what] : badMarks)
+            if (mark >= begin && mark < finish)
+                why = " (marked general: '" + what + "', which names no release or system)";
+        size_t lead = s.find_first_not_of(" \n-*");
+        size_t line = firstLine + std::count(page.begin(), page.begin() + begin + (lead == std::string::npos ? 0 : lead), '\n');
+        std::string shown;
+        for (char c : page.substr(begin + (lead == std::string::npos ? 0 : lead), finish - begin - (lead == std::string::npos ? 0 : lead)))
+            if (!isspace((unsigned char)c) || (!shown.empty() && shown.back() != ' '))
+                shown += isspace((unsigned char)c) ? ' ' : c;
+        while (!shown.empty() && shown.back() == ' ')
+            shown.pop_back();
+        untied.push_back(where + ":" + std::to_string(line) + ": '" + shown + "'" + why);
+    }
+    return untied;
+}
+
 std::vector<std::string> pages()
 {
     std::vector<std::string> names = demo::programNames();
@@ -154,6 +292,44 @@ TEST_P(LessonNumbers, EveryNumberIsTiedToARunOrMarkedGeneral)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, LessonNumbers, ::testing::ValuesIn(pages()),
+                         [](const auto &info) { return info.param; });
+
+// The pages whose rule sentences are not yet all tied, the one place the rule check reads it:
+// for these it requires only that the page still has untied rules (so that the list cannot
+// outlive them) and prints them; every other page must have none.
+const std::vector<std::string> kRulesNotYetTied = {
+    "material_mouse", "overlap_pick",
+};
+
+class LessonRules : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LessonRules, EveryRuleIsTiedToARunOrNamesItsReleaseOrSystem)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    if (std::string why = notTheMeasuredGL(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string name = GetParam();
+    std::vector<std::string> untied =
+        untiedRules("docs/lessons/" + name + ".md", demo::readFile(demo::sourceDir() + "/docs/lessons/" + name + ".md"),
+                    tiesOf(DEMO_LESSON_TIES, name));
+    std::string all;
+    for (const std::string &u : untied)
+        all += "  " + u + "\n";
+    if (std::find(kRulesNotYetTied.begin(), kRulesNotYetTied.end(), name) != kRulesNotYetTied.end()) {
+        EXPECT_FALSE(untied.empty()) << "every rule of docs/lessons/" << name
+                                     << ".md is tied: take it out of kRulesNotYetTied";
+        std::cout << "not yet tied, " << untied.size() << " rule sentences of docs/lessons/" << name << ".md:\n" << all;
+        return;
+    }
+    EXPECT_TRUE(untied.empty()) << untied.size()
+                                << " sentences that state what GL does and that no test tied (tie each in a "
+                                   "lesson suite with EXPECT_LESSON_SAYS after showing it, or, for what no GL "
+                                   "here can show, mark it <!-- general: WHY --> naming the release or system); "
+                                   "a test that failed or was skipped ties nothing:\n"
+                                << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LessonRules, ::testing::ValuesIn(pages()),
                          [](const auto &info) { return info.param; });
 
 // The captions of programs.txt, which the gallery, the README and the lessons show beside the
@@ -207,6 +383,44 @@ TEST(LessonNumberCheck, NamesEveryNumberThatNothingTies)
     std::vector<std::string> untied = untiedNumbers("p.md", page, {"is 500 x 500, a unit is 16.7 pixels", "(83,"});
     std::vector<std::string> expected = {"p.md:1: 3 in '# p: 3 corners'",
                                          "p.md:12: 416 in 'lines are thin. Pixel (83, 416) is red, j8 and glColor3f aside.'"};
+    EXPECT_EQ(untied, expected);
+}
+
+// The rule check itself, on a small page: a sentence naming GL that a phrase ties, or that a
+// mark names a release for, passes; one that nothing ties is named with its line, and so is one
+// whose mark names no release. Headings, code, tables and sentences that name no GL are not read.
+TEST(LessonRuleCheck, NamesEveryRuleThatNothingTies)
+{
+    const std::string page = "# GL draws: `glBegin`\n"
+                             "\n"
+                             "A list records `glColor3fv` with its value. GL draws it\n"
+                             "red. The row moves on.\n"
+                             "\n"
+                             "- <!-- general: what Mesa 25 does --> Mesa 25 applies it at once.\n"
+                             "- <!-- general: a GL fact --> GL uses the normal as given.\n"
+                             "\n"
+                             "| `glClear` | clears |\n"
+                             "```cpp\n"
+                             "glColor3f(1, 0, 0); // GL\n"
+                             "```\n"
+                             "[a link](../glFoo.md) and `GL_COMPILE` only records; nothing\n"
+                             "else. OpenGL 3.3 core has no lists. Change `glColor3f` to\n"
+                             "blue. Does GL draw it?\n"
+                             "- **no-blend**: remove `glEnable(GL_BLEND)`.\n"
+                             "\n"
+                             "## Recap\n"
+                             "\n"
+                             "GL lists record calls.\n"
+                             "\n"
+                             "## Next\n"
+                             "\n"
+                             "GL is read again here.\n";
+    std::vector<std::string> untied =
+        untiedRules("p.md", page, {"A list records `glColor3fv` with its value.", "`GL_COMPILE` only records;"});
+    std::vector<std::string> expected = {
+        "p.md:3: 'GL draws it red.'",
+        "p.md:7: 'GL uses the normal as given.' (marked general: ' a GL fact ', which names no release or system)",
+        "p.md:14: 'OpenGL 3.3 core has no lists.'", "p.md:24: 'GL is read again here.'"};
     EXPECT_EQ(untied, expected);
 }
 

@@ -868,7 +868,8 @@ TEST(BoardPickLesson, OnePixelRegionAboveTheRowLineHoldsInBothWindowWidths)
                                          std::to_string(wide[2]) + " x " + std::to_string(wide[3]) + " window");
     EXPECT_LESSON_SAYS("board_pick", "In the 100-pixel window the line between the first two columns lies at x = 100 / 3 = 33.33");
     EXPECT_LESSON_SAYS("board_pick", "Press (50, 65), or run `./demos try board_pick pick-1x1 click 1 50 65`");
-    EXPECT_LESSON_SAYS("board_pick", "y = 100 - 65 = 35, 1.67 pixels above the line between the bottom two rows at 100 / 3 = 33.33");
+    EXPECT_LESSON_SAYS("board_pick", "GL's y runs up, so that is y = 100 - 65 = 35, 1.67 pixels above the line between the bottom two "
+                                     "rows at 100 / 3 = 33.33");
     EXPECT_CAPTION_SAYS(experimentCaption("board_pick", "pick-1x1"),
                         "a press at " + said(50, 65) + ", " + fixed((100 - 65) - 100 / 3.0, 2) +
                             " pixels above the line below the centre square, steps the centre square alone");
@@ -944,8 +945,9 @@ TEST(BoardPickLesson, TheTraceOfAPressGivesTheBoardTheViewAndTheRegion)
 }
 
 // The gallery's variant pictures after their presses, as programs.txt makes them: pick-1x1's
-// is the unchanged program's centre picture, no-push-name's the start picture but for the
-// bottom square of the last column.
+// is the unchanged program's centre picture (so the page sets it beside the unchanged program
+// pressed where it was, which differs), no-push-name's the start picture but for the bottom
+// square of the last column.
 TEST(BoardPickLesson, TheVariantsPicturesAfterTheirPresses)
 {
     const std::string gallery = demo::sourceDir() + "/docs/gallery/board_pick-";
@@ -966,9 +968,13 @@ TEST(BoardPickLesson, TheVariantsPicturesAfterTheirPresses)
     ASSERT_TRUE(noPush.load(gallery + "try-no-push-name.png"));
     EXPECT_TRUE(demo::samePicture(oneByOne, centre, demo::kExact));
     const std::string at = pressOf("pick-1x1");
-    EXPECT_LESSON_SAYS("board_pick", "the variant after the press at " + at +
-                                         ". They are the same picture, since in both only the centre square steps; the difference is "
-                                         "in the report above, where the unchanged program at " + at + " also steps the square below");
+    // The page shows the pair that differs, the unchanged program pressed at the same place
+    // (the diagram, drawn from a run of it), and the variant's picture, the centre one, alone.
+    EXPECT_LESSON_SAYS("board_pick", "the variant steps the centre square alone, as its report says. The variant's gallery picture "
+                                     "is the right half");
+    EXPECT_NE(demo::lessonText("board_pick").find("src=\"diagrams/board_pick-pick-1x1.svg\" alt=\"two boards after the same press at " +
+                                                  at + ":"),
+              std::string::npos);
     // Only the bottom square of the last column differs from the start, in its blue.
     int changed = 0;
     for (int y = 0; y < start.height; y++)
@@ -1317,7 +1323,9 @@ TEST(JitterPerspLesson, AccumulationReturnAgainstTheMeanOfTheEightPasses)
         EXPECT_LESSON_SAYS("jitter_persp", "at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                                                "), counted from the top left, it returns " + got + " where the mean of the eight passes is " + want);
         EXPECT_LE(buffer.fromModel, 1);
-        EXPECT_LESSON_SAYS("jitter_persp", "that model matches its return within 1 level over the whole picture");
+        EXPECT_LESSON_SAYS("jitter_persp", "Mesa treats the window's colours as [sRGB](glossary.md#srgb-and-linear-light)-encoded: it "
+                                           "decodes each pass to linear light, sums there, and encodes the return; that model matches "
+                                           "its return within 1 level over the whole picture");
         EXPECT_GT(buffer.levels, 20) << "Mesa 22.3's buffer was measured far off the mean";
     }
 }
@@ -1673,6 +1681,16 @@ TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
     std::vector<unsigned char> memory = readFront();
     unsetenv("DEMO_ACCUM");
     EXPECT_LE(differing(memory, p.sums.back()), 250 * 250 / 100) << "the sums in memory are the last running sum";
+    // The passes animation's last frame against the picture the program returns: a level off
+    // it, in the pixels where the float sums round the other way.
+    int levelsOff = 0;
+    for (size_t i = 0; i < memory.size(); i++)
+        levelsOff = std::max(levelsOff, std::abs((int)memory[i] - (int)p.sums.back()[i]));
+    EXPECT_EQ(levelsOff, 1);
+    if (std::string(c.program) == "jitter_persp") {
+        EXPECT_LESSON_SAYS(c.program, fixed(last, 0) + " after all eight, a level off the returned picture in " +
+                                          std::to_string(differing(memory, p.sums.back())) + " pixels.");
+    }
     GLint bits = 0;
     glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
     std::string version = (const char *)glGetString(GL_VERSION);
@@ -1687,6 +1705,18 @@ TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
     c.display();
     int n = differing(readFront(), memory);
     EXPECT_GT(n, 1000);
+    if (std::string(c.program) == "jitter_ortho") {   // the window's picture is the GL's own
+        EXPECT_LESSON_SAYS(c.program, "As there, the picture that shows depends on your GL (see [Pictures](#pictures)).");
+    } else {
+        EXPECT_LESSON_SAYS(c.program, "Which of two pictures it shows depends on your GL: see [Pictures](#pictures).");
+        EXPECT_LESSON_SAYS(c.program, "The picture `./demos run jitter_persp` gives depends on the GL. The gallery's pictures, and the "
+                                      "first one here, are made with the sums in memory: the plain mean of the eight passes, the same "
+                                      "on every GL.");
+        EXPECT_LESSON_SAYS(c.program, "`accum` is `glAccum` where the window has an accumulation buffer, and the same sums in memory "
+                                      "where it has none:");
+        EXPECT_LESSON_SAYS(c.program, "On your GL, predict whether `./demos run jitter_persp` and `./demos run jitter_persp --accum "
+                                      "memory` give the same picture.");
+    }
     // The lesson shows the two side by side: the gallery's start picture and its buffer picture,
     // which differ in those pixels.
     demo::Image start, buffer;
@@ -1717,6 +1747,74 @@ TEST_P(JitterLesson, PassesSumsAndTheTwoReturns)
 void perspDisplay() { persp::display(); }
 void orthoDisplay() { ortho::display(); }
 
+// jitter_ortho's passes: under the orthographic view a translation by 4.5 / 250 units moves the
+// whole picture one pixel, whatever the depth, so a glTranslatef of the table's offsets turned
+// into units is the jitter; without the push and pop each pass's translation adds to the last.
+TEST(JitterOrthoRules, AWholePixelTranslationShiftsThePictureAndThePopKeepsPassesApart)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    startJitterOrtho();
+    auto draw = [](GLfloat dx) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPushMatrix();
+        glTranslatef(dx, 0, 0);
+        displayObjects(0.0);
+        glPopMatrix();
+        return readFront();
+    };
+    const std::vector<unsigned char> still = draw(0), moved = draw((GLfloat)(4.5 / 250.0));
+    int same = 0, lit = 0;
+    for (int y = 0; y < 250; y++)
+        for (int x = 1; x < 250; x++) {
+            const unsigned char *a = &moved[3 * (y * 250 + x)], *b = &still[3 * (y * 250 + x - 1)];
+            same += std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2;
+            lit += b[0] || b[1] || b[2];
+        }
+    EXPECT_GT(lit, 5000);
+    EXPECT_GE(same, 249 * 250 - 250) << "one pixel to the right, near and far alike (the lighting a level or two "
+                                        "otherwise, the solids having moved under the light)";
+    // The passes without their push and pop: the translations add up.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    double running = 0;
+    for (int j = 0; j < JITTER_PASSES; j++) {
+        glTranslatef((GLfloat)(4.5 * (double)j8[j][0] / 250.0), (GLfloat)(4.5 * (double)j8[j][1] / 250.0), 0.0);
+        running += 4.5 * (double)j8[j][0] / 250.0;
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        EXPECT_NEAR(m[12], running, 1e-6) << "after pass " << j;
+    }
+    glLoadIdentity();
+    EXPECT_LESSON_SAYS("jitter_ortho", "So the jitter can be a plain `glTranslatef` on the modelview matrix, if the table's offsets in "
+                                       "pixels are turned into scene units first.");
+    EXPECT_LESSON_SAYS("jitter_ortho", "Without the `glPushMatrix`/`glPopMatrix` pair the translations add up from pass to pass (the "
+                                       "no-push-pop experiment).");
+}
+
+// jitter_persp's diagram of the offsets: the eight glFrustum calls of a real redraw, read from
+// its trace, give back the table's offsets in pixels: each pass's frustum is the unshifted
+// one (fovy 50, aspect 1, near 1) moved by its entry's share of a pixel of the near plane.
+TEST(JitterPerspRules, TheTracedFrustaGiveBackTheTablesOffsets)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    demo::Options o;
+    o.env = {"DEMO_ACCUM=memory"};
+    std::vector<Call> frusta = demo::callsNamed(demo::traceRun("jitter_persp", [](App &app) { app.settled(); }, o), "glFrustum");
+    ASSERT_GE(frusta.size(), (size_t)JITTER_PASSES);
+    const double top = std::tan(25.0 * M_PI / 180), width = 2 * top;
+    for (int j = 0; j < JITTER_PASSES; j++) {
+        const Call &f = frusta[j];
+        const double dx = -(f.arg("left") + top) * 250 / width, dy = -(f.arg("bottom") + top) * 250 / width;
+        EXPECT_NEAR(dx, j8[j][0], 1e-4) << "pass " << j;
+        EXPECT_NEAR(dy, j8[j][1], 1e-4) << "pass " << j;
+        EXPECT_NEAR(f.arg("right") - f.arg("left"), width, 1e-6) << "the same size, only moved";
+    }
+    EXPECT_LESSON_SAYS("jitter_persp", "The diagram's offsets were worked back from the bounds given to the eight `glFrustum` calls of a "
+                                       "real redraw, read from a trace (a log of every GL call the program made, recorded with "
+                                       "apitrace), not copied from the table, and they agree with it: each pass's picture moves by its "
+                                       "entry.");
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, JitterLesson, ::testing::Values(
     JitterCase{"jitter_persp", startJitterPersp, perspPass, perspDisplay,
                {" the window has a real accumulation buffer and `./demos run` uses it"}, {}},
@@ -1724,6 +1822,112 @@ INSTANTIATE_TEST_SUITE_P(Programs, JitterLesson, ::testing::Values(
                {" `./demos run` uses the real accumulation buffer"},
                {" the real buffer returns edges brighter than the plain mean"}}),
     [](const ::testing::TestParamInfo<JitterCase> &i) { return std::string(i.param.program); });
+
+// board_pick's name calls, by its own drawSquares in selection mode over the whole board: nine
+// records of two names each, column then row, at the depth word of z = 0; without the rows'
+// pushes and pops one record a column; without the push after glInitNames every glLoadName an
+// error that names nothing; pushes without pops piling up to 10 entries; and glRecti's squares.
+TEST(BoardPickRules, TheNameCallsMakeTheRecords)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureWindow();
+    auto select = [](bool pushZero, const std::function<void()> &draw) {
+        glViewport(0, 0, 250, 250);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        GLuint buffer[512];
+        enterSelection(buffer, 512, pushZero);
+        gluOrtho2D(0.0, 3.0, 0.0, 3.0);
+        glMatrixMode(GL_MODELVIEW);
+        draw();
+        GLint hits = glRenderMode(GL_RENDER);
+        std::vector<std::vector<GLuint>> records;
+        for (GLuint *p = buffer; hits-- > 0; p += 3 + p[0])
+            records.push_back(std::vector<GLuint>(p, p + 3 + p[0]));
+        return records;
+    };
+    const GLuint half = 2147483648u;   // window depth 1/2
+    std::vector<std::vector<GLuint>> all = select(true, [] { board::drawSquares(GL_SELECT); });
+    std::vector<std::vector<GLuint>> expected;
+    for (GLuint i = 0; i < 3; i++)
+        for (GLuint j = 0; j < 3; j++)
+            expected.push_back({2, half, half, i, j});
+    EXPECT_EQ(all, expected) << "a record for each square, closed by its glPopName";
+    std::vector<std::vector<GLuint>> columns = select(true, [] {
+        for (GLuint i = 0; i < 3; i++) {
+            glLoadName(i);
+            for (GLint j = 0; j < 3; j++)
+                glRecti(i, j, i + 1, j + 1);
+        }
+    });
+    EXPECT_EQ(columns, (std::vector<std::vector<GLuint>>{{1, half, half, 0}, {1, half, half, 1}, {1, half, half, 2}}));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLenum loadError = GL_NO_ERROR;
+    std::vector<std::vector<GLuint>> rows = select(false, [&] {
+        glLoadName(0);
+        loadError = glGetError();
+        board::drawSquares(GL_SELECT);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    });
+    EXPECT_EQ(loadError, (GLenum)GL_INVALID_OPERATION) << "glLoadName on an empty stack";
+    ASSERT_EQ(rows.size(), 9u);
+    for (size_t k = 0; k < rows.size(); k++)
+        EXPECT_EQ(rows[k], (std::vector<GLuint>{1, half, half, (GLuint)(k % 3)})) << "the row alone";
+    GLint depth = 0, most = 0;
+    select(true, [&] {
+        for (GLuint i = 0; i < 3; i++) {
+            glLoadName(i);
+            for (GLuint j = 0; j < 3; j++)
+                glPushName(j);
+        }
+        glGetIntegerv(GL_NAME_STACK_DEPTH, &depth);
+    });
+    glGetIntegerv(GL_MAX_NAME_STACK_DEPTH, &most);
+    EXPECT_EQ(depth, 10) << "the 0, then the nine rows";
+    EXPECT_GE(most, 64);
+    EXPECT_EQ(demo::readFile(demo::sourceDir() + "/selection/board_pick.cpp").find("glGetError"), std::string::npos);
+    // glRecti(i, j, i + 1, j + 1): the unit square of column i and row j, in its colour.
+    board::init();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0.0, 3.0, 0.0, 3.0);
+    glMatrixMode(GL_MODELVIEW);
+    board::drawSquares(GL_RENDER);
+    const std::vector<unsigned char> px = readFront();
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) {
+            const int x = i * 250 / 3 + 41, y = j * 250 / 3 + 41;   // GL's rows from the bottom
+            EXPECT_NEAR(px[3 * (y * 250 + x)], 255 * i / 3.0, 1) << "square " << i << ", " << j;
+            EXPECT_NEAR(px[3 * (y * 250 + x) + 1], 255 * j / 3.0, 1) << "square " << i << ", " << j;
+        }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_LESSON_SAYS("board_pick", "Column i is set with `glLoadName(i)`, which replaces the top entry: at that moment the stack "
+                                     "holds one entry, the 0 that `pickSquares` pushed after `glInitNames` (or the column before), "
+                                     "since each row pushed above it has been popped again. Row j is pushed above it with "
+                                     "`glPushName(j)` and popped after the square.");
+    EXPECT_LESSON_SAYS("board_pick", "The `glPopName` after each square is a change of the name stack, so it closes the record of that "
+                                     "square if the square was hit.");
+    EXPECT_LESSON_SAYS("board_pick", "`gluOrtho2D` (an [orthographic](glossary.md#orthographic-and-perspective) view) sets near -1 and "
+                                     "far 1, and the squares lie at z = 0: window depth (0 - (-1)) / (1 - (-1)) = 1/2, the "
+                                     "[depth word](glossary.md#depth-word) 2147483648, printed as 1 after the program's division by "
+                                     "2^31.");
+    EXPECT_LESSON_SAYS("board_pick", "`glRecti(x1, y1, x2, y2)` draws a filled rectangle from corner (x1, y1) to the opposite corner "
+                                     "(x2, y2), so `glRecti(i, j, i + 1, j + 1)` is the unit square of column i and row j.");
+    EXPECT_LESSON_SAYS("board_pick", "Without the pops, the only name change inside a column is the next column's `glLoadName`, so one "
+                                     "record covers every square of the column that was hit.");
+    EXPECT_LESSON_SAYS("board_pick", "The name stack is then empty when `drawSquares` calls `glLoadName(i)`, and `glLoadName` on an "
+                                     "empty stack is the error GL_INVALID_OPERATION: it names nothing.");
+    EXPECT_LESSON_SAYS("board_pick", "`glLoadName` and `glPopName` need an entry on the stack: without the `glPushName(0)` after "
+                                     "`glInitNames` every `glLoadName` is an error and names nothing (the no-push-name experiment).");
+    EXPECT_LESSON_SAYS("board_pick", "GL reports the error only through `glGetError`, which this program does not call;");
+    EXPECT_LESSON_SAYS("board_pick", "Each pick starts again from `glInitNames`, so here the stack would reach only 10 entries (the 0, "
+                                     "then the 9 squares' rows), well inside the 64 that GL allows at least.");
+}
 
 // board_pick without the glPushName(0): the first glLoadName finds the stack empty, which is
 // an error, and names nothing; each record then holds the row alone, which processHits takes
@@ -1911,7 +2115,10 @@ TEST(BoardPickLesson, MesaNamesTheErrorOnlyWithMesaDebugSet)
                 << "standard error: " << app.errors();
         }
     }
-    EXPECT_LESSON_SAYS("board_pick", "The command above also writes `" + error + "` to standard error");
+    EXPECT_LESSON_SAYS("board_pick", "The command above also writes `" + error + "` to standard error (Mesa 25 writes `Mesa: error:` "
+                                     "in place of `Mesa: User error:`): `./demos` shows a press through its screenshot tool, which "
+                                     "starts the program with `MESA_DEBUG=1`, and with that setting Mesa names every GL error.");
+    EXPECT_LESSON_SAYS("board_pick", "Mesa prints it only with `MESA_DEBUG` set, as `./demos` sets it for a press.");
     EXPECT_LESSON_SAYS("board_pick", "which starts the program with `MESA_DEBUG=1`");
     EXPECT_LESSON_SAYS("board_pick", "the program gets no such setting, and Mesa says nothing of the error unless `MESA_DEBUG` is set");
 }
@@ -2064,6 +2271,7 @@ TEST_P(JitterTry, WithTheSumsInMemoryTheVariantGivesThePictureShown)
         EXPECT_TRUE(demo::samePicture(app.settled(), shown, demo::kExact));
     }
     EXPECT_LESSON_SAYS(c.program, std::string("./demos try ") + c.program + " " + c.experiment + " --accum memory");
+    EXPECT_LESSON_SAYS(c.program, "The commands here add `--accum memory`, so that on every GL they give the pictures shown.");
     ensureWindow();
     GLint bits = 0;
     glGetIntegerv(GL_ACCUM_RED_BITS, &bits);

@@ -1020,7 +1020,8 @@ TEST(ListRowLesson, WithTheColourOutsideTheGreenRowStillMovesOn)
         x++;
     EXPECT_EQ(x, 375);
     EXPECT_EQ(exposed.count([](Rgb p) { return p.r > demo::kTolerance; }), 0) << "no red";
-    EXPECT_LESSON_SAYS("list_row", "after one expose the green row starts at pixel " + std::to_string(x) + " too");
+    EXPECT_LESSON_SAYS("list_row", "The row still moves on with each expose, since the `glTranslatef` is still in the list: "
+                                   "after one expose the green row starts at pixel " + std::to_string(x) + " too");
 }
 
 // What the program hands GL, read from a trace of a run: the window and its fitted view, the
@@ -1353,7 +1354,7 @@ TEST(ShadedTriangleLesson, TheTracedCallsGiveTheMappingAndTheWeights)
     const double lo = m[0] * l + m[12], hi = m[0] * r + m[12];
     EXPECT_LESSON_SAYS("shaded_triangle", "`gluOrtho2D(" + coord(l) + ", " + coord(r) + ", " + coord(b) + ", " + coord(t) +
                                               ")` sets maps " + coord(l) + " to " + coord(r) + " onto " + coord(lo) + " to " +
-                                              coord(hi) + ", GL's normalised device coordinates: x_ndc = " + coord(m[0] * (r - l)) +
+                                              coord(hi) + ", GL's [normalised device coordinates](glossary.md#normalised-device-coordinates): x_ndc = " + coord(m[0] * (r - l)) +
                                               " x / " + coord(r - l) + " - " + coord(-m[12]) + ", and y alike.");
     EXPECT_LESSON_SAYS("shaded_triangle", "The viewport, `glViewport(" + coord(vp.arg("x")) + ", " + coord(vp.arg("y")) + ", " +
                                               std::to_string(w) + ", " + std::to_string(h) + ")`, stretches " + coord(lo) + " to " +

@@ -68,7 +68,70 @@ const std::vector<Heading> kFormat = {
     {"## Before you start", false}, {"## The idea", false},       {"## The maths", true},
     {"## The key calls", false},    {"## Pictures", false},       {"## Experiments", false},
     {"## Pitfalls", false},         {"### In GL itself", false},  {"### In one driver", false},
-    {"## In core-profile GL", false}, {"## Questions", false}};
+    {"## In core-profile GL", false}, {"## Questions", false},  {"## Exercises", false},
+    {"## Recap", false}};
+
+// The lessons in the order of the README's path ("## Start here"), from its numbered links.
+std::vector<std::string> lessonPath(const std::string &root)
+{
+    std::vector<std::string> path;
+    bool inPath = false;
+    static const std::regex stepRe(R"(^[0-9]+\. \[([a-z_]+)\]\(docs/lessons/([a-z_]+)\.md\))");
+    std::ifstream in(root + "/README.md");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0)
+            inPath = line == "## Start here";
+        std::smatch m;
+        if (inPath && std::regex_search(line, m, stepRe) && m[1] == m[2])
+            path.push_back(m[1]);
+    }
+    return path;
+}
+
+// The text of a program's sources, folded: FOLDER/NAME.cpp (or core/NAME.cpp for a twin) and
+// each project header it includes with the source beside it, looked for in its own folder and
+// in common/.
+std::string sourcesOf(const std::string &root, const std::string &folder, const std::string &file)
+{
+    std::string text = demo::readFile(root + "/" + folder + "/" + file);
+    std::string all = text;
+    static const std::regex includeRe(R"re(#include "([a-z_]+)\.h")re");
+    for (std::sregex_iterator it(text.begin(), text.end(), includeRe), end; it != end; ++it)
+        for (const std::string &dir : {folder, std::string("common")})
+            for (const char *ext : {".h", ".cpp"})
+                all += "\n" + demo::readFile(root + "/" + dir + "/" + (*it)[1].str() + ext);
+    return demo::folded(all);
+}
+
+// The cells of a table row, "| a | b `x \| y` | c |": split at the bars that are not escaped.
+std::vector<std::string> cellsOf(const std::string &row)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    for (size_t k = 1; k < row.size(); k++) {
+        if (row[k] == '|' && row[k - 1] != '\\') {
+            cells.push_back(cell);
+            cell.clear();
+        } else {
+            cell += row[k];
+        }
+    }
+    return cells;
+}
+
+// The code spans of a table cell, an escaped bar in them read as a bar.
+std::vector<std::string> codeIn(const std::string &cell)
+{
+    std::vector<std::string> spans;
+    static const std::regex spanRe("`([^`]+)`");
+    for (std::sregex_iterator it(cell.begin(), cell.end(), spanRe), end; it != end; ++it) {
+        std::string code = (*it)[1];
+        for (size_t at = code.find("\\|"); at != std::string::npos; at = code.find("\\|", at))
+            code.erase(at, 1);
+        spans.push_back(demo::folded(code));
+    }
+    return spans;
+}
 
 // A glossary entry: its heading's anchor and the forms of the word a lesson may use.
 struct Term {
@@ -163,6 +226,65 @@ std::vector<std::string> lessonProblems(const std::string &name, const std::vect
     if (next < kFormat.size())
         problem(page.size() ? page.size() - 1 : 0, "the heading \"" + kFormat[next].text + "\" is missing");
 
+    // The recap: a table of the key calls, each row a call of the program's sources, what it
+    // does, and what the twin's sources hold instead; then the links to the lessons before and
+    // after this one on the README's path (its start for the first, the glossary after the last).
+    size_t recap = 0;
+    for (const auto &[line, text] : headings)
+        if (text == "## Recap")
+            recap = line;
+    if (recap) {
+        const demo::Program &program = demo::program(name);
+        const std::string own = sourcesOf(root, program.folder, name + ".cpp");
+        const std::string twin = program.twin.empty() ? "" : sourcesOf(root, "core", program.twin + ".cpp");
+        int rows = 0;
+        std::string previous, following;
+        for (size_t i = recap + 1; i < page.size(); i++) {
+            if (page[i].rfind("Previous: ", 0) == 0) {
+                static const std::regex linksRe(R"(^Previous: [^\n]*?\]\(([^)]+)\)[^\n]*Next: [^\n]*?\]\(([^)]+)\))");
+                std::smatch m;
+                if (std::regex_search(page[i], m, linksRe))
+                    previous = m[1], following = m[2];
+                else
+                    problem(i, "the recap's last line must link the previous lesson, then (after \"Next: \") the next");
+                continue;
+            }
+            if (page[i].rfind("|", 0) != 0 || page[i].rfind("|---", 0) == 0)
+                continue;
+            if (rows++ == 0)   // the table's head
+                continue;
+            std::vector<std::string> cells = cellsOf(page[i]);
+            if (cells.size() != 3) {
+                problem(i, "a row of the recap's table has " + std::to_string(cells.size()) +
+                               " cells, not 3 (the call, what it does here, what the twin does instead)");
+                continue;
+            }
+            std::vector<std::string> calls = codeIn(cells[0]), instead = codeIn(cells[2]);
+            if (calls.empty() || instead.empty())
+                problem(i, "a row of the recap's table names no call in `code` in its first or its last cell");
+            for (const std::string &c : calls)
+                if (own.find(c) == std::string::npos)
+                    problem(i, "the recap names `" + c + "`, which " + program.folder + "/" + name + ".cpp does not hold");
+            for (const std::string &c : instead)
+                if (twin.find(c) == std::string::npos)
+                    problem(i, "the recap gives `" + c + "` as the twin's, which core/" + program.twin + ".cpp does not hold");
+        }
+        if (rows < 2)
+            problem(recap, "the recap has no table of the key calls");
+        std::vector<std::string> path = lessonPath(root);
+        auto at = std::find(path.begin(), path.end(), name);
+        if (at == path.end()) {
+            problem(recap, "the README's path (## Start here) does not lead to " + name);
+        } else {
+            std::string before = at == path.begin() ? "../../README.md#start-here" : *(at - 1) + ".md";
+            std::string after = at + 1 == path.end() ? "glossary.md" : *(at + 1) + ".md";
+            if (previous != before || following != after)
+                problem(recap, "the recap links " + (previous.empty() ? "nothing" : previous) + " before and " +
+                                   (following.empty() ? "nothing" : following) + " after this lesson, where the README's path has " +
+                                   before + " and " + after);
+        }
+    }
+
     // Source quotes: [PATH, lines A-B](../../PATH#LA-LB) or [PATH, line A](../../PATH#LA), then
     // a ```cpp block of exactly those lines.
     static const std::regex quoteRe(R"(\[([\w./-]+), lines? (\d+)(?:-(\d+))?\]\(([^)#\s]+)(?:#([^)\s]*))?\))");
@@ -236,7 +358,7 @@ std::vector<std::string> lessonProblems(const std::string &name, const std::vect
             questions = i;
     if (questions) {
         int answers = 0;
-        for (size_t i = questions; i < page.size(); i++) {
+        for (size_t i = questions; i < page.size() && (i == questions || page[i].rfind("## ", 0) != 0); i++) {
             if (page[i].find("<details>") == std::string::npos)
                 continue;
             answers++;
@@ -245,6 +367,34 @@ std::vector<std::string> lessonProblems(const std::string &name, const std::vect
         }
         if (answers < 2)
             problem(questions, "the questions need at least two answers, each folded away in <details>");
+    }
+
+    // Exercises: each the learner writes code for, its model answer folded away in <details>
+    // and kept as an experiment of this program, which the answer's `./demos try` runs.
+    size_t exercises = 0, end = page.size();
+    for (size_t i = 0; i < page.size(); i++) {
+        if (page[i] == "## Exercises")
+            exercises = i;
+        else if (exercises && i > exercises && page[i].rfind("## ", 0) == 0 && end == page.size())
+            end = i;
+    }
+    if (exercises) {
+        int answers = 0;
+        bool open = false, tried = false;
+        for (size_t i = exercises; i < end; i++) {
+            if (page[i].find("<details>") != std::string::npos)
+                open = true, tried = false;
+            if (open && page[i].find("`./demos try " + name + " ") != std::string::npos)
+                tried = true;
+            if (open && page[i].find("</details>") != std::string::npos) {
+                open = false;
+                answers++;
+                if (!tried)
+                    problem(i, "an exercise's answer gives no `./demos try " + name + " EXP` that runs it");
+            }
+        }
+        if (answers == 0)
+            problem(exercises, "the exercises need a model answer, folded away in <details>");
     }
 
     // A word of the glossary is linked to its entry where the page first uses it (the title and
@@ -601,7 +751,13 @@ TEST(LessonChecker, FindsWhatIsWrongWithAPageAndNamesItsLine)
         "A [hit record](glossary.md#hit-record) per name; the hit record again.",         // 19
         "## Questions",                                                                   // 20
         "1. How many?", "<details><summary>Answer</summary>Three.</details>",             // 21-22
-        "2. Which?", "<details><summary>Answer</summary>Yellow.</details>"};              // 23-24
+        "2. Which?", "<details><summary>Answer</summary>Yellow.</details>",               // 23-24
+        "## Exercises", "1. Change the order.", "<details><summary>A model answer</summary>", // 25-27
+        "`./demos try overlap_pick far-first`", "</details>",                             // 28-29
+        "## Recap",                                                                       // 30
+        "| call | what it does here | what the twin does instead |", "|---|---|---|",      // 31-32
+        "| `glLoadName(1)` | yellow's name | `selectLoadName(*select, (GLuint)(r + 1))` |",  // 33
+        "Previous: [jitter_ortho](jitter_ortho.md). Next: [board_pick](board_pick.md)."}; // 34
     EXPECT_EQ(joined(lessonProblems("overlap_pick", good, root)), "");
 
     struct Fault {
@@ -652,6 +808,29 @@ TEST(LessonChecker, FindsWhatIsWrongWithAPageAndNamesItsLine)
          [](std::vector<std::string> &p) { p[18] = "A hit record per name; the [hit record](glossary.md#hit-record) again."; },
          "docs/lessons/overlap_pick.md:19: the first use of \"hit record\" is not linked to the glossary "
          "(glossary.md#hit-record)"},
+        {"the recap left out",
+         [](std::vector<std::string> &p) { p.resize(29); },
+         "docs/lessons/overlap_pick.md:29: the heading \"## Recap\" is missing"},
+        {"the exercises left out",
+         [](std::vector<std::string> &p) { p.erase(p.begin() + 24, p.begin() + 29); },
+         "docs/lessons/overlap_pick.md:25: heading \"## Recap\" where the format has \"## Exercises\""},
+        {"an exercise's answer that no experiment runs",
+         [](std::vector<std::string> &p) { p[27] = "Swap the two `glLoadName` calls."; },
+         "docs/lessons/overlap_pick.md:29: an exercise's answer gives no `./demos try overlap_pick EXP` that runs it"},
+        {"a recap's call that the program does not make",
+         [](std::vector<std::string> &p) { p[32] = "| `glLoadName(4)` | a fourth name | `selectLoadName(*select, (GLuint)(r + 1))` |"; },
+         "docs/lessons/overlap_pick.md:33: the recap names `glLoadName(4)`, which selection/overlap_pick.cpp does not hold"},
+        {"a recap's twin call that only the original makes",
+         [](std::vector<std::string> &p) { p[32] = "| `glLoadName(1)` | yellow's name | `glLoadName(1)` |"; },
+         "docs/lessons/overlap_pick.md:33: the recap gives `glLoadName(1)` as the twin's, which core/overlap_pick_core.cpp "
+         "does not hold"},
+        {"a recap's row without the twin's call",
+         [](std::vector<std::string> &p) { p[32] = "| `glLoadName(1)` | yellow's name | the same |"; },
+         "docs/lessons/overlap_pick.md:33: a row of the recap's table names no call in `code` in its first or its last cell"},
+        {"the recap's neighbours swapped",
+         [](std::vector<std::string> &p) { p[33] = "Previous: [board_pick](board_pick.md). Next: [jitter_ortho](jitter_ortho.md)."; },
+         "docs/lessons/overlap_pick.md:30: the recap links board_pick.md before and jitter_ortho.md after this lesson, "
+         "where the README's path has jitter_ortho.md and board_pick.md"},
     };
     for (const Fault &f : faults) {
         SCOPED_TRACE(f.what);

@@ -97,6 +97,15 @@ refusals() {
   expect 0 "./demos --help"
   [[ $out == "usage: ./demos run NAME"* ]] && [ -z "$err" ] ||
     fail "./demos --help: the usage is not on standard output alone: stdout: $out; stderr: $err"
+  # docs/building.md lists every word the usage gives (the GLs of --gl are values, not words).
+  local usage_words word block
+  usage_words=$(head -n 2 <<<"$out" | sed 's/^usage: \.\/demos//' | grep -oE -- '--accum memory|(--)?[a-z]+' |
+    grep -vxE 'llvmpipe|zink|softpipe' | sort -u)
+  block=$(sed -n '/^## The \.\/demos words/,/^```$/p' "$c/docs/building.md" | sed -n '/^\.\/demos /p')
+  [ -n "$usage_words" ] && [ -n "$block" ] || fail "no words in the usage or no list in docs/building.md"
+  while read -r word; do
+    grep -qE -- "^\./demos (.* )?$word( |$)" <<<"$block" || fail "docs/building.md's list of the ./demos words leaves out '$word'"
+  done <<<"$usage_words"
   demos "$c"
   expect 2 "./demos alone"
   [[ $err == "usage: ./demos run NAME"* ]] || fail "./demos alone: no usage on standard error: $err"
