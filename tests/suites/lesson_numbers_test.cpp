@@ -42,6 +42,27 @@ std::vector<std::string> tiesOf(const std::string &dir, const std::string &page)
     return ties;
 }
 
+// Marks in covered each character of the page that a tied phrase spans, the page folded as the
+// tests read it (each run of white space one space).
+void coverTies(const std::string &page, const std::vector<std::string> &ties, std::vector<bool> &covered)
+{
+    std::string text;
+    std::vector<size_t> at;   // each character of text's place in the page
+    for (size_t i = 0; i < page.size(); i++) {
+        if (!isspace((unsigned char)page[i])) {
+            text += page[i];
+            at.push_back(i);
+        } else if (!text.empty() && text.back() != ' ') {
+            text += ' ';
+            at.push_back(i);
+        }
+    }
+    for (const std::string &tie : ties)
+        for (size_t p = text.find(tie); p != std::string::npos; p = text.find(tie, p + 1))
+            for (size_t k = 0; k < tie.size(); k++)
+                covered[at[p + k]] = true;
+}
+
 // The numbers of page `page` (its text, named `where` in the messages, its first line
 // `firstLine`) that nothing ties, each as "where:LINE: NUMBER in '...its context...'". `ties` are
 // the phrases the tests found in it.
@@ -79,22 +100,7 @@ std::vector<std::string> untiedNumbers(const std::string &where, const std::stri
     for (std::sregex_iterator it(page.begin(), page.end(), code), end; it != end; ++it)
         cover(it->position(), it->position() + it->length());
 
-    // The page folded as the tests read it, each character with its place in the page.
-    std::string text;
-    std::vector<size_t> at;
-    for (size_t i = 0; i < page.size(); i++) {
-        if (!isspace((unsigned char)page[i])) {
-            text += page[i];
-            at.push_back(i);
-        } else if (!text.empty() && text.back() != ' ') {
-            text += ' ';
-            at.push_back(i);
-        }
-    }
-    for (const std::string &tie : ties)
-        for (size_t p = text.find(tie); p != std::string::npos; p = text.find(tie, p + 1))
-            for (size_t k = 0; k < tie.size(); k++)
-                covered[at[p + k]] = true;
+    coverTies(page, ties, covered);
 
     std::vector<std::string> untied;
     static const std::regex number(R"([0-9]+(\.[0-9]+)?)");
@@ -180,23 +186,9 @@ std::vector<std::string> untiedRules(const std::string &where, const std::string
     for (std::sregex_iterator it(page.begin(), page.end(), hidden), end; it != end; ++it)
         blank(it->position(), it->position() + it->length());
 
-    // What the ties cover, through the page folded as the tests read it.
+    // What the ties cover.
     std::vector<bool> covered(page.size(), false);
-    std::string text;
-    std::vector<size_t> at;
-    for (size_t i = 0; i < page.size(); i++) {
-        if (!isspace((unsigned char)page[i])) {
-            text += page[i];
-            at.push_back(i);
-        } else if (!text.empty() && text.back() != ' ') {
-            text += ' ';
-            at.push_back(i);
-        }
-    }
-    for (const std::string &tie : ties)
-        for (size_t p = text.find(tie); p != std::string::npos; p = text.find(tie, p + 1))
-            for (size_t k = 0; k < tie.size(); k++)
-                covered[at[p + k]] = true;
+    coverTies(page, ties, covered);
 
     // The sentences of the prose: ended by a full stop, question or exclamation mark before
     // white space, a blank line or the start of a list item.
