@@ -608,8 +608,8 @@ TEST(SmoothLinesTwinRules, TheQuadTheCoverageSumAndTheBlend)
 // ---- jitter_ortho
 
 // The twin's stand-ins: its modelview stack keeps each pass's translation apart with push and
-// pop, and adds them up without; accumAdd sums passes at their weights in floats beyond 8 bits
-// a channel, and accumReturn draws the sum times the weight over the window, clamped. The
+// pop, and adds them up without; accumReturn adds the passes' layers at their weights in floats
+// beyond 8 bits a channel and draws the sum times the weight over the window, clamped. The
 // twin's picture is the gallery's start picture, the original's with its sums in memory.
 TEST(JitterOrthoTwinRules, TheStackTheSumsAndTheReturn)
 {
@@ -625,7 +625,7 @@ TEST(JitterOrthoTwinRules, TheStackTheSumsAndTheReturn)
     EXPECT_EQ(stack.top().m[12], 0.75f) << "without the pop the translations add up";
     using namespace jitter_ortho_core_src;
     init();
-    accumInit();
+    accumInit(JITTER_PASSES);
     reshape(250, 250);
     // Two passes of grey 0.6 at weight 1: a sum of 1.2, more than a channel holds.
     accumClear();
@@ -674,15 +674,17 @@ TEST(JitterOrthoTwinRules, TheStackTheSumsAndTheReturn)
 // ---- jitter_persp
 
 // The twin's accPerspective shifts its own projection so that the axis moves by the pass's
-// table entry in pixels; the sum lives in a float texture (GL_RGBA32F) attached to a
-// framebuffer object. (The twin's picture against the original's is lesson_twin_test's.)
-TEST(JitterPerspTwinRules, TheShiftedFrustumTheFloatSumAndThePicture)
+// table entry in pixels; each pass is drawn into a layer of its own of an 8-bit texture array
+// behind a framebuffer object, every pass through the same depth buffer, and the return adds the
+// layers up at their weights in floats. (The twin's picture against the original's is
+// lesson_twin_test's.)
+TEST(JitterPerspTwinRules, TheShiftedFrustumTheLayersAndTheirSum)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     ensureCoreWindow();
     using namespace jitter_persp_core_src;
     init();
-    accumInit();
+    accumInit(JITTER_PASSES);
     reshape(250, 250);
     for (int j = 0; j < JITTER_PASSES; j++) {
         accPerspective(50.0, 1.0, 1.0, 15.0, j8[j][0], j8[j][1], 0.0, 0.0, 1.0);
@@ -692,41 +694,81 @@ TEST(JitterPerspTwinRules, TheShiftedFrustumTheFloatSumAndThePicture)
         EXPECT_NEAR(125 + 125 * clip[0] / clip[3], 125 + j8[j][0], 1e-4) << "pass " << j << " across";
         EXPECT_NEAR(125 + 125 * clip[1] / clip[3], 125 + j8[j][1], 1e-4) << "pass " << j << " up";
     }
-    display();
-    // The sum: a texture of floats behind a framebuffer object.
-    bool floatSum = false;
-    for (GLuint fbo = 1; fbo < 16 && !floatSum; fbo++) {
-        if (!glIsFramebuffer(fbo))
-            continue;
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        GLint type = 0, name = 0;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (type != GL_TEXTURE)
-            continue;
-        GLint format = 0;
-        glBindTexture(GL_TEXTURE_2D, (GLuint)name);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        floatSum = format == GL_RGBA32F;
+    // Where each pass is drawn: the colour attachment's texture, layer and format, and the depth
+    // attachment, of the framebuffer the drawing goes into.
+    struct Target {
+        GLint framebuffer = 0, texture = 0, layer = -1, format = 0, layers = 0, depthType = 0, depth = 0;
+    };
+    auto target = []() {
+        Target t;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &t.framebuffer);
+        if (!t.framebuffer)
+            return t;
+        GLint type = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type == GL_TEXTURE) {
+            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &t.texture);
+            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LAYER, &t.layer);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, (GLuint)t.texture);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, 0, GL_TEXTURE_INTERNAL_FORMAT, &t.format);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, 0, GL_TEXTURE_DEPTH, &t.layers);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+        }
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &t.depthType);
+        if (t.depthType != GL_NONE)
+            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &t.depth);
+        return t;
+    };
+    accumClear();
+    const Target first = target();
+    ASSERT_NE(first.framebuffer, 0) << "after accumClear the drawing goes into a framebuffer object, not the window";
+    EXPECT_EQ(first.layer, 0) << "into the first layer";
+    EXPECT_EQ(first.format, GL_RGBA8) << "8 bits a channel, as the window has";
+    EXPECT_EQ(first.layers, JITTER_PASSES) << "a layer a pass";
+    EXPECT_EQ(first.depthType, GL_RENDERBUFFER) << "a depth buffer of its own";
+    for (int k = 1; k < JITTER_PASSES; k++) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        accumAdd(1.0f / JITTER_PASSES);
+        const Target next = target();
+        EXPECT_EQ(next.framebuffer, first.framebuffer) << "after pass " << k - 1;
+        EXPECT_EQ(next.texture, first.texture) << "after pass " << k - 1;
+        EXPECT_EQ(next.layer, k) << "each accumAdd sends the drawing into the next layer";
+        EXPECT_EQ(next.depth, first.depth) << "the passes share one depth buffer";
     }
-    EXPECT_TRUE(floatSum) << "a GL_RGBA32F texture attached to a framebuffer object";
+    // Two passes of grey 0.6 at weight 1: a sum of 1.2, more than a layer's channel holds.
+    accumClear();
+    for (int k = 0; k < 2; k++) {
+        glClearColor(0.6f, 0.6f, 0.6f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        accumAdd(1.0f);
+    }
+    glClearColor(0, 0, 0, 0);
+    accumReturn(0.5f);
+    EXPECT_EQ(target().framebuffer, 0) << "the return draws into the window";
+    EXPECT_EQ(pixelAt(125, 125, 250), (Rgb8{153, 153, 153})) << "the layers added in floats: 1.2 * 0.5 = 0.6";
+    glClear(GL_COLOR_BUFFER_BIT);
+    accumReturn(1.0f);
+    EXPECT_EQ(pixelAt(125, 125, 250), (Rgb8{255, 255, 255})) << "1.2, clamped by the window's channels";
+    display();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     EXPECT_LESSON_SAYS("jitter_persp", "The core profile has no accumulation buffer, `glFrustum` or `glTranslatef`, so the twin keeps "
                                        "its own projection and modelview matrices (`accFrustum` builds the shifted frustum in them, in "
-                                       "single precision as GL does) and keeps the sum in a floating-point image of its own; the loop "
-                                       "of the redraw is the original's:");
+                                       "single precision as GL does) and draws each pass into a layer of a texture array of its own, "
+                                       "which it adds up at the end; the loop of the redraw is the original's:");
     EXPECT_LESSON_SAYS("jitter_persp", "`accumAdd` and `accumReturn` stand for the original's `accum(GL_ACCUM, ...)` and "
                                        "`accum(GL_RETURN, ...)`, the project's wrapper of `glAccum`; they live in "
                                        "[core/accum_core.cpp](../../core/accum_core.cpp), which the two jitter twins share:");
-    EXPECT_LESSON_SAYS("jitter_persp", "The sum is another texture, of floats (`GL_RGBA32F`), with more than 8 bits a channel, attached "
-                                       "to a framebuffer object, so that GL draws into it instead of the window.");
-    EXPECT_LESSON_SAYS("jitter_persp", "`drawTexture` draws the pass over the whole sum, its shader multiplying each "
-                                       "[fragment](glossary.md#fragment) by the weight, and the [blending](glossary.md#blending) "
-                                       "`glBlendFunc(GL_ONE, GL_ONE)` adds it to what the sum holds: the running sum in floats, as the "
-                                       "sums in memory keep it.");
+    EXPECT_LESSON_SAYS("jitter_persp", "Each pass is drawn straight into a layer of its own of a texture array, a stack of images of "
+                                       "the window's size with 8 bits a channel as the window has, attached to a framebuffer object so "
+                                       "that GL draws into it instead of the window; the passes share one "
+                                       "[depth buffer](glossary.md#depth-test), which each pass's `glClear` clears.");
+    EXPECT_LESSON_SAYS("jitter_persp", "`accumClear` sends the drawing into the first layer, and each `accumAdd` notes the weight of "
+                                       "the pass just drawn and sends the drawing into the next layer (`drawInto` attaches it).");
+    EXPECT_LESSON_SAYS("jitter_persp", "The return is one draw over the window, whose shader adds up the layers, each times its "
+                                       "weight, in floats, with more than 8 bits a channel, and in the order the passes came, as the "
+                                       "sums in memory add them");
+    EXPECT_LESSON_SAYS("jitter_persp", "the window's channels clamp the result as the original's return does.");
 }
 
 // ---- board_pick

@@ -379,6 +379,20 @@ try {
       if (!await page.evaluate(() => window.notReloaded)) fail(`${name}.html: Start again reloaded the page`);
       compare('restarted', await pixels(page), (await natives[0]).png);
       console.log(`${program.twin}: Start again ran it afresh`);
+      // The keys the chapter lists in both cases (programs.txt's "a/A: ..."): the pictures
+      // again from the start, each key given in its upper case, must be the same pictures.
+      const upper = new Map([...(program.keys || '').matchAll(/\b([a-z])\/([A-Z]):/g)].map((m) => [m[1], m[2]]));
+      if (upper.size) {
+        const upperCased = (actions) => actions.replace(/\bkeys (\S+)/g, (_, text) => 'keys ' + [...text].map((c) => upper.get(c) || c).join(''));
+        for (const [i, pic] of program.pictures.entries()) {
+          if (i === 0) continue;
+          const wider = /(?:resize|reshape) (\d+) /.exec(pic.actions);
+          if (wider && +wider[1] > await page.locator(placeOf).evaluate((e) => e.clientWidth)) break;
+          await performAll(page, upperCased(pic.actions), box);
+          compare(`${pic.state}, its keys in upper case`, await pixels(page), (await natives[i]).png);
+        }
+        console.log(`${program.twin}: ${[...upper.values()].join(', ')} do what ${[...upper.keys()].join(', ')} do`);
+      }
     } catch (e) {
       fail(`${name}.html: ${e.message}`);
     }
