@@ -188,6 +188,12 @@ try {
       return { scroll: doc.scrollWidth, client: doc.clientWidth, over };
     });
     if (wide.scroll > wide.client) fail(`${name}: at 400 pixels wide the page is ${wide.scroll} wide and scrolls sideways (${wide.over.join(', ')})`);
+    // A pair of pictures the text calls left and right stays side by side, narrow as well.
+    const stacked = await page.evaluate(() => [...document.querySelectorAll('p.pair')].filter((p) => {
+      const tops = [...p.querySelectorAll('img')].map((i) => Math.round(i.getBoundingClientRect().top));
+      return tops.some((t) => t !== tops[0]);
+    }).map((p) => p.querySelector('img').getAttribute('src')));
+    for (const src of stacked) fail(`${name}: at 400 pixels wide the pair of pictures beginning with ${src} is stacked, not side by side`);
 
     for (const p of problems) fail(`${name}: ${p}`);
     await context.close();

@@ -135,6 +135,17 @@ for (const page of pages) {
     }
   }
 }
+// No Markdown left unrendered in a lesson's text (a paragraph the renderer took for raw HTML,
+// as one that opens with an HTML comment or follows a <summary> line): the page's text outside
+// code, scripts and the source views has no `code` span, **bold** or [link](target) of Markdown.
+for (const lesson of lessons) {
+  const file = path.join(pageDir, `${lesson}.html`);
+  if (!fs.existsSync(file)) continue;
+  const text = fs.readFileSync(file, 'utf8').replace(/<!--[\s\S]*?-->/g, '')
+    .replace(/<(pre|code|script|style|table)\b[\s\S]*?<\/\1>/g, ' ').replace(/<[^>]*>/g, ' ');
+  for (const m of text.matchAll(/`[^`\n]+`|\*\*[^*\n]+\*\*|\]\([^)\s]+\)/g))
+    fail(`${lesson}.html shows Markdown as text: ${m[0]}`);
+}
 // Each heading's id as GitHub gives it, on the lesson's page: today's links keep working.
 for (const lesson of lessons) {
   const file = path.join(pageDir, `${lesson}.html`);

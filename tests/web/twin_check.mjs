@@ -355,6 +355,21 @@ try {
       console.log(`${program.twin} '${pic.state}': the same ${output.split('\n').length - 1} lines printed`);
   }
 
+  // The chapter's "Expose (redraw)": one more drawing, as an expose gives.
+  if (chapter) {
+    const expose = page.locator(`${placeOf} button.twin-expose`);
+    if (!await expose.isVisible()) fail(`${name}.html: the running twin shows no "Expose (redraw)" button`);
+    else {
+      const before = await page.evaluate(() => window.twin.frames);
+      await expose.click();
+      try {
+        await waitFor(page, `a drawing after "Expose (redraw)"`, (n) => window.twin.frames > n, before, 10);
+      } catch (e) {
+        fail(`${name}.html: ${e.message}`);
+      }
+      await page.locator(canvasOf).focus();
+    }
+  }
   // Esc ends it: status 0, said on the page, no error.
   await page.keyboard.press('Escape');
   try {

@@ -353,6 +353,22 @@ function liveExperiments(p, variants, renderInline) {
 
 // ---- The pages ----
 
+// The Markdown as the renderer is to read it: its HTML comments (hidden on any page) taken out,
+// so that a paragraph opening with one is still a paragraph and not a block of raw HTML, and a
+// blank line after each <summary> line, so that what a <details> folds is Markdown too.
+export function prepared(text) {
+  return text
+    .replace(/^[ \t]*<!--(?:(?!-->)[\s\S])*-->[ \t]*\n/gm, '')
+    .replace(/<!--(?:(?!-->)[\s\S])*-->/g, '')
+    .replace(/<\/summary>[ \t]*\n(?![ \t]*\n)/g, '</summary>\n\n');
+}
+
+// A paragraph of pictures alone (the text calls them left and right) marked as a pair, which the
+// page keeps side by side however narrow, each picture scaled to its share of the column.
+function picturePairs(html) {
+  return html.replace(/<p>((?:\s*<img [^>]*>){2,}\s*)<\/p>/g, '<p class="pair">$1</p>');
+}
+
 export function build(out) {
   const progs = programs();
   const byName = new Map(progs.map((p) => [p.name, p]));
@@ -363,7 +379,7 @@ export function build(out) {
   const render = (text, from, pageName) => {
     md.from = from;
     md.pageName = pageName;
-    return md.render(text);
+    return picturePairs(md.render(prepared(text)));
   };
   const renderInline = (text, from, pageName) => {
     md.from = from;
