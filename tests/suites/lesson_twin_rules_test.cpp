@@ -625,7 +625,7 @@ TEST(JitterOrthoTwinRules, TheStackTheSumsAndTheReturn)
     EXPECT_EQ(stack.top().m[12], 0.75f) << "without the pop the translations add up";
     using namespace jitter_ortho_core_src;
     init();
-    accumInit();
+    accumInit(JITTER_PASSES);
     reshape(250, 250);
     // Two passes of grey 0.6 at weight 1: a sum of 1.2, more than a channel holds.
     accumClear();
@@ -682,7 +682,7 @@ TEST(JitterPerspTwinRules, TheShiftedFrustumTheFloatSumAndThePicture)
     ensureCoreWindow();
     using namespace jitter_persp_core_src;
     init();
-    accumInit();
+    accumInit(JITTER_PASSES);
     reshape(250, 250);
     for (int j = 0; j < JITTER_PASSES; j++) {
         accPerspective(50.0, 1.0, 1.0, 15.0, j8[j][0], j8[j][1], 0.0, 0.0, 1.0);
