@@ -69,6 +69,13 @@ const variantAllowance = {
   // 172 of 40,000 pixels, all within their neighbourhood's range.
   'smooth_cube~no-culling': { edge: 0.006, stray: 0, strayLevels: 0, why: 'the edge pixels of all six faces, four samples each' },
   'smooth_cube~rewound-quad': { edge: 0.006, stray: 0, strayLevels: 0, why: 'the edge pixels of the faces left, four samples each' },
+  // The two far faces alone, the near ones culled: all their smoothed edges in view, none under
+  // a near face, 153 of 40,000 pixels, all within their neighbourhood's range.
+  'smooth_cube~cull-front': { edge: 0.006, stray: 0, strayLevels: 0, why: 'the edge pixels of the two far faces, four samples each' },
+  // The light beside the torus: 24 outline pixels of 250,000, one of them on the rim lit from
+  // the side, whose shade climbs towards the outline: taken by the browser at 39 levels, 4 past
+  // its native neighbours' 35.
+  'orbit_light~turn-about-y': { edge: 0.0002, stray: 1, strayLevels: 40, why: 'the outline pixels, one on the rim lit from the side' },
 };
 // Flat shapes with straight edges (triangles, rectangles, squares): the same pixels.
 const exact = { edge: 0, stray: 0, strayLevels: 0, why: 'the same pixels' };
