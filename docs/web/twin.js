@@ -9,12 +9,13 @@
 // Twins.mount(element, name, options) fills element with the twin's canvas (its GLUT window),
 // a line saying what it is doing (p.twin-state), its keys and buttons (p.twin-keys), what it
 // prints (pre.twin-output; standard error in pre.twin-errors) and a "Start again" button
-// (button.twin-restart) shown once it has ended, which starts a fresh instance of its module.
-// Where it cannot run (no WebGL 2, an extension it needs missing, its file missing) the line
+// (button.twin-restart) shown once it has ended, which starts a fresh instance of its module;
+// while it runs, an "Expose (redraw)" button (button.twin-expose) asks it for a redraw.
+// Where it cannot run (no WebGL 2, its file missing) the line
 // says so where the picture would be. name: a program (shaded_triangle), its twin
 // (shaded_triangle_core) or a live variant (shaded_triangle~flat). options: { keys: false },
-// { output: false }, { restart: false } leave that part out; { label } names the canvas for
-// screen readers (default: what the program shows).
+// { output: false }, { restart: false }, { expose: false } leave that part out; { label } names
+// the canvas for screen readers (default: what the program shows).
 // It returns the twin's handle at once:
 //   name, program, variant      as mounted (variant null for the twin itself)
 //   state                       'loading', 'running', 'ended', 'failed' or 'unsupported'
@@ -171,6 +172,15 @@
       restartButton.hidden = true;
       restartButton.addEventListener('click', function () { handle.restart(); });
     }
+    // An expose, as the window system asks for one: a redraw at the same size (list_row's row
+    // moves on with each).
+    let exposeButton = null;
+    if (options.expose !== false) {
+      exposeButton = element.appendChild(make('button', 'twin-expose', 'Expose (redraw)'));
+      exposeButton.type = 'button';
+      exposeButton.hidden = true;
+      exposeButton.addEventListener('click', function () { handle.expose(); });
+    }
     if (target.info && options.keys !== false) {
       const keys = element.appendChild(make('p', 'twin-keys'));
       keys.appendChild(make('strong', '', 'Keys and buttons: '));
@@ -186,6 +196,7 @@
       state.className = 'twin-state' + (kind ? ' ' + kind : '');
       handle.state = kind || 'running';
       if (restartButton) restartButton.hidden = !(kind === 'ended' || kind === 'failed');
+      if (exposeButton) exposeButton.hidden = handle.state !== 'running';
     }
     function error(text) {
       handle.errors.push(text);

@@ -386,8 +386,8 @@ TEST(MaskedBlendTwinRules, TheBlendAndTheMaskAreTheOriginalsAndMaterialKeepsTheC
 
 // The core profile has no quads but keeps the polygon smoothing switch; the twin's index list
 // is the original's quads, each split {q0, q1, q3}, {q1, q2, q3}, in buffer objects made once;
-// its smoothed mode draws into four samples a pixel, and the copy into the window gives an
-// edge pixel the share of its samples the cube covers.
+// its smoothed mode draws into a texture of four samples a pixel, and one more draw over the
+// window averages them, giving an edge pixel the share of its samples the cube covers.
 TEST(SmoothCubeTwinRules, TrianglesFromTheQuadsAndMultisampledEdges)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
@@ -408,9 +408,12 @@ TEST(SmoothCubeTwinRules, TrianglesFromTheQuadsAndMultisampledEdges)
     reshape(200, 200);
     polySmooth = true;
     display();
+    // Where the shaders are GLSL 3.30 the samples are a multisample texture the shader reads.
     GLint samples = 0;
-    glBindRenderbuffer(GL_RENDERBUFFER, samplesColour);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+    ASSERT_FALSE(twinShadersES());
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, samplesColour);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &samples);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     EXPECT_EQ(samples, 4) << "four samples a pixel";
     glBindVertexArray(cubeVao);
     GLint elements = 0, corners = 0, colours = 0;
@@ -441,6 +444,25 @@ TEST(SmoothCubeTwinRules, TrianglesFromTheQuadsAndMultisampledEdges)
     for (size_t i = 0; i < tested.size(); i++)
         partial += tested[i] == (Rgb8{0, 0, 0}) && !(smoothed[i] == (Rgb8{0, 0, 0}));
     EXPECT_GT(partial, 50) << "pixels the edge crosses, partly covered";
+    // With the shaders compiled as GLSL ES, which has no multisample sampler, the samples are a
+    // renderbuffer resolved by a blit: the same mean, pixel for pixel.
+    setenv("DEMO_GLSL", "es", 1);
+    init();
+    unsetenv("DEMO_GLSL");
+    glViewport(0, 0, 200, 200);
+    reshape(200, 200);
+    polySmooth = true;
+    display();
+    GLint blitSamples = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, samplesColour);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &blitSamples);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    EXPECT_EQ(blitSamples, 4) << "GLSL ES: four samples a pixel in a renderbuffer";
+    int blitDiffers = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 200; x++)
+            blitDiffers += !(pixelAt(x, y, 200) == smoothed[(size_t)y * 200 + x]);
+    EXPECT_EQ(blitDiffers, 0) << "the blit's mean and the shader's";
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -450,9 +472,12 @@ TEST(SmoothCubeTwinRules, TrianglesFromTheQuadsAndMultisampledEdges)
                                       "index list (GL leaves the split to the driver), so each triangle keeps its quad's winding");
     EXPECT_LESSON_SAYS("smooth_cube", "The corners, their colours and the triangles' indices go into buffer objects once, and "
                                       "`glDrawElements` stays, with `GL_TRIANGLES` in place of `GL_QUADS`.");
-    EXPECT_LESSON_SAYS("smooth_cube", "The copy into the window averages each pixel's samples, its [levels](glossary.md#level) the mean "
-                                      "of theirs: a pixel the cube's edge crosses gets the share of its samples the cube covers, an "
-                                      "edge smoothed by how much is covered, as `GL_POLYGON_SMOOTH` asks for.");
+    EXPECT_LESSON_SAYS("smooth_cube", "One more draw over the window, through this shader, averages each pixel's samples, read from "
+                                      "the texture, its [levels](glossary.md#level) the mean of theirs");
+    EXPECT_LESSON_SAYS("smooth_cube", "(where the shaders are GLSL ES, as in the browser, which has no multisample sampler, a "
+                                      "`glBlitFramebuffer` from a multisampled renderbuffer makes the same mean)");
+    EXPECT_LESSON_SAYS("smooth_cube", "a pixel the cube's edge crosses gets the share of its samples the cube covers, an edge smoothed "
+                                      "by how much is covered, as `GL_POLYGON_SMOOTH` asks for.");
     EXPECT_LESSON_SAYS("smooth_cube", "all along the edges: the twin's edges are multisampled, the original's not smoothed, since "
                                       "llvmpipe does not smooth polygons.");
     for (const char *page : {"jitter_ortho", "jitter_persp"}) {
@@ -662,8 +687,10 @@ TEST(JitterOrthoTwinRules, TheStackTheSumsAndTheReturn)
     EXPECT_LESSON_SAYS("jitter_ortho", "`modelview` is a list of matrices that `push` and `pop` lengthen and shorten, its top "
                                        "multiplied in single precision as `glTranslatef` multiplies it; `displayObjects` hands the top "
                                        "to the shaders for each solid.");
-    EXPECT_LESSON_SAYS("jitter_ortho", "Each pixel of the window takes the sum's pixel at the same place, times the weight of the "
-                                       "return, and the window's channels clamp it: what `glAccum(GL_RETURN, ...)` does.");
+    EXPECT_LESSON_SAYS("jitter_ortho", "Each pixel of the window takes the layers' pixels at the same place, each times its pass's "
+                                       "weight, added in floats, with more than 8 bits a channel, one layer after another as the sums "
+                                       "in memory add the passes, times the weight of the return; the window's channels clamp it: what "
+                                       "`glAccum(GL_RETURN, ...)` does after the passes' `glAccum(GL_ACCUM, ...)`.");
     EXPECT_LESSON_SAYS("jitter_ortho", "The twin translates the scene by the same single-precision matrices and adds the same passes in "
                                        "floats, as the sums in memory add them; the original here keeps its sums in memory, as "
                                        "`./demos run jitter_ortho --accum memory` does and as every gallery picture but "
