@@ -184,7 +184,7 @@ try {
     const wide = await page.evaluate(() => {
       const doc = document.documentElement;
       const over = [...document.querySelectorAll('body *')].filter((e) => e.getBoundingClientRect().right > doc.clientWidth + 1 &&
-        !e.closest('.code-view, pre, .twin-box, main > table')).slice(0, 3).map((e) => e.tagName.toLowerCase() + (e.className ? '.' + e.className : ''));
+        !e.closest('.code-view, pre, .twin-box, main > table, main .text > table')).slice(0, 3).map((e) => e.tagName.toLowerCase() + (e.className ? '.' + e.className : ''));
       return { scroll: doc.scrollWidth, client: doc.clientWidth, over };
     });
     if (wide.scroll > wide.client) fail(`${name}: at 400 pixels wide the page is ${wide.scroll} wide and scrolls sideways (${wide.over.join(', ')})`);

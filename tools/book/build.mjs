@@ -104,6 +104,11 @@ function markdown(highlightCode) {
   // the focus, so that the keys can scroll it too.
   const fence = md.renderer.rules.fence;
   md.renderer.rules.fence = (...args) => fence(...args).replace(/^<pre>/, '<pre tabindex="0">');
+  // So does a table wider than the column (a recap's calls on a narrow screen).
+  md.renderer.rules.table_open = (tokens, idx, options, env, self) => {
+    tokens[idx].attrSet('tabindex', '0');
+    return self.renderToken(tokens, idx, options);
+  };
   return md;
 }
 
