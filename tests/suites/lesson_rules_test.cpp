@@ -1142,6 +1142,21 @@ TEST(SmoothCubeRules, TheOddQuadIsTakenForAFrontFace)
                                       "where the face really points.");
 }
 
+// The smoothed mode's state but GL_POLYGON_SMOOTH, and the cube's modelview pushed as display
+// turns it: culling, the additive blend, the program's projection.
+void turnedCubeState()
+{
+    freshState();
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    smooth_cube_src::reshape(200, 200);
+    glPushMatrix();
+    glTranslatef(0.0, 0.0, -8.0);
+    glRotatef(30.0, 1.0, 0.0, 0.0);
+    glRotatef(60.0, 0.0, 1.0, 0.0);
+}
+
 // The smoothed mode's blend and arrays; llvmpipe's smoothing that changes nothing: the same
 // picture with GL_POLYGON_SMOOTH and without, the depth-tested outline, and with the odd quad
 // culled (the rewound-quad experiment) the two modes alike.
@@ -1159,15 +1174,7 @@ TEST(SmoothCubeRules, TheBlendTheArraysAndASmoothingThatChangesNothing)
     EXPECT_EQ(smooth_cube_src::cubeIndexCount, 24) << "one call for the six quads' 24 corners";
     glDisable(GL_POLYGON_SMOOTH);
     // The same cube without smoothing: the display's own calls but GL_POLYGON_SMOOTH.
-    freshState();
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    smooth_cube_src::reshape(200, 200);
-    glPushMatrix();
-    glTranslatef(0.0, 0.0, -8.0);
-    glRotatef(30.0, 1.0, 0.0, 0.0);
-    glRotatef(60.0, 0.0, 1.0, 0.0);
+    turnedCubeState();
     smooth_cube_src::drawCube(-0.5, 0.5, -0.5, 0.5, -0.5, 0.5);
     glPopMatrix();
     std::vector<Rgb> plain;
@@ -1176,15 +1183,7 @@ TEST(SmoothCubeRules, TheBlendTheArraysAndASmoothingThatChangesNothing)
             plain.push_back(pixelIn(x, y, 200));
     EXPECT_TRUE(plain == smoothed) << "GL_POLYGON_SMOOTH changes no pixel on llvmpipe";
     // The same 24 corners given one by one, 24 glColor and glVertex calls: the same outline.
-    freshState();
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    smooth_cube_src::reshape(200, 200);
-    glPushMatrix();
-    glTranslatef(0.0, 0.0, -8.0);
-    glRotatef(30.0, 1.0, 0.0, 0.0);
-    glRotatef(60.0, 0.0, 1.0, 0.0);
+    turnedCubeState();
     const GLubyte order[6][4] = {{4, 5, 6, 7}, {2, 3, 7, 6}, {0, 4, 7, 3}, {0, 1, 5, 4}, {1, 5, 6, 2}, {0, 3, 2, 1}};
     glBegin(GL_QUADS);
     for (const auto &q : order)
