@@ -143,11 +143,7 @@ void freshState()
 std::string notTheMeasuredGL()
 {
     ensureWindow();
-    const std::string version = (const char *)glGetString(GL_VERSION);
-    const std::string renderer = (const char *)glGetString(GL_RENDERER);
-    if (version.find("Mesa 22.3") != std::string::npos && renderer.rfind("llvmpipe", 0) == 0)
-        return "";
-    return "the rules' figures are measured with llvmpipe of Mesa 22.3; this GL is " + renderer + ", " + version;
+    return demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
 }
 
 #define SKIP_OFF_THE_MEASURED_GL()                                 \
@@ -1934,12 +1930,16 @@ TEST(GlossaryRules, TheNameStackAndTheDepthWords)
         const std::vector<GLuint> records(buffer, buffer + 9);
         EXPECT_EQ(records, (std::vector<GLuint>{2, 0u, z2, 1, 3, 1, 2147483648u, 2147483648u, 5})) << "far corner at " << farZ;
     }
+    // z = 0.999 of normalised device coordinates is the window depth (z + 1) / 2, scaled to 32 bits
+    // in single precision.
+    EXPECT_NEAR((0.999 + 1) / 2 * 4294967295.0, 4292819968.0, 256.0);
     EXPECT_LESSON_SAYS("glossary", "`glLoadName` replaces its top, `glPushName` and `glPopName` add and remove one, so a record can "
                                    "name a path such as column and row.");
     EXPECT_LESSON_SAYS("glossary", "A depth as selection stores it: an unsigned 32-bit number, 0 at the near plane and rising "
                                    "towards 4294967295 at the far one. Mesa 22.3 writes a depth on the far plane itself as 0: "
                                    "4294967295 rounds up to 2^32 in single precision, which wraps to 0. A triangle from the near "
-                                   "plane to 0.999 of the way to the far one gives 0 and 4292819968; one that reaches the far "
+                                   "plane to z = 0.999 in [normalised device coordinates](#normalised-device-coordinates), a depth "
+                                   "of " + demo::fixed((0.999 + 1) / 2, 4) + ", gives 0 and 4292819968; one that reaches the far "
                                    "plane gives 0 and 0.");
 }
 

@@ -74,6 +74,18 @@ void ensureCoreWindow()
     made = true;
 }
 
+// Declares nothing: one statement that skips a test of the rules off the GL their pictures were
+// measured on, saying so, once the core context is made.
+#define SKIP_OFF_THE_MEASURED_GL()                                                                        \
+    do {                                                                                                  \
+        SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();                                                      \
+        ensureCoreWindow();                                                                               \
+        if (std::string why_ = demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER),             \
+                                                      (const char *)glGetString(GL_VERSION));             \
+            !why_.empty())                                                                                \
+            GTEST_SKIP() << why_;                                                                         \
+    } while (0)
+
 struct Rgb8 {
     int r, g, b;
     bool operator==(const Rgb8 &o) const { return r == o.r && g == o.g && b == o.b; }
@@ -96,8 +108,7 @@ Rgb8 pixelAt(int x, int y, int height)
 // gluOrtho2D makes).
 TEST(ShadedTriangleTwinRules, TheCoreContextHasNoFixedPipeline)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     GLint profile = 0;
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     EXPECT_TRUE(profile & GL_CONTEXT_CORE_PROFILE_BIT);
@@ -113,8 +124,7 @@ TEST(ShadedTriangleTwinRules, TheCoreContextHasNoFixedPipeline)
 // corner's colour, or the first's after glProvokingVertex.
 TEST(ShadedTriangleTwinRules, TheStandInHoldsTheCornersAndGLMixesTheOutput)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     using namespace shaded_triangle_core_src;
     using shaded_triangle_core_src::init;   // not scene_core.h's, nor its matrix stacks
     using shaded_triangle_core_src::projection;
@@ -208,8 +218,7 @@ void main()
 // The context the twin asks for is a core one, of 3.3, where a display list cannot be made.
 TEST(ListRowTwinRules, TheCoreContextHasNoDisplayLists)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     GLint major = 0, minor = 0, profile = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
@@ -228,8 +237,7 @@ TEST(ListRowTwinRules, TheCoreContextHasNoDisplayLists)
 // never loads the identity, so a second drawing starts where the first ended.
 TEST(ListRowTwinRules, TheStandInKeepsTheCornersAndReplaysTheCommands)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     using namespace list_row_core_src;
     using list_row_core_src::init;   // not scene_core.h's, nor its matrix stacks
     using list_row_core_src::projection;
@@ -294,8 +302,7 @@ TEST(ListRowTwinRules, TheStandInKeepsTheCornersAndReplaysTheCommands)
 // product; blending as in the original: the overlap (48, 239, 191) at start.
 TEST(BlendOrderTwinRules, TheStandInsHoldTheCornersTheColourAndTheMatrices)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     using namespace blend_order_core_src;
     using blend_order_core_src::init;   // not scene_core.h's, nor its matrix stacks
     using blend_order_core_src::projection;
@@ -390,8 +397,7 @@ TEST(MaskedBlendTwinRules, TheBlendAndTheMaskAreTheOriginalsAndMaterialKeepsTheC
 // window averages them, giving an edge pixel the share of its samples the cube covers.
 TEST(SmoothCubeTwinRules, TrianglesFromTheQuadsAndMultisampledEdges)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     while (glGetError() != GL_NO_ERROR) {
     }
     glDrawArrays(GL_QUADS, 0, 4);
@@ -493,8 +499,7 @@ TEST(SmoothCubeTwinRules, TrianglesFromTheQuadsAndMultisampledEdges)
 // it as a uniform; its lighting sum is in the vertex shader, once a vertex.
 TEST(OrbitLightTwinRules, EyePositionDoesWhatGlLightfvDid)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     EXPECT_FALSE(epoxy_has_gl_extension("GL_ARB_compatibility")) << "no glLightfv";
     using namespace orbit_light_core_src;
     using orbit_light_core_src::init;   // not scene_core.h's, nor its matrix stacks
@@ -547,8 +552,7 @@ TEST(OrbitLightTwinRules, EyePositionDoesWhatGlLightfvDid)
 // r the picture is within a level of the original's (the gallery's turned picture), not the same.
 TEST(SmoothLinesTwinRules, TheQuadTheCoverageSumAndTheBlend)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     using namespace smooth_lines_core_src;
     using smooth_lines_core_src::init;   // not scene_core.h's, nor its matrix stacks
     using smooth_lines_core_src::projection;
@@ -638,8 +642,7 @@ TEST(SmoothLinesTwinRules, TheQuadTheCoverageSumAndTheBlend)
 // twin's picture is the gallery's start picture, the original's with its sums in memory.
 TEST(JitterOrthoTwinRules, TheStackTheSumsAndTheReturn)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     MatrixStack stack;
     stack.push();
     stack.translate(0.25f, 0, 0);
@@ -707,8 +710,7 @@ TEST(JitterOrthoTwinRules, TheStackTheSumsAndTheReturn)
 // lesson_twin_test's.)
 TEST(JitterPerspTwinRules, TheShiftedFrustumTheLayersAndTheirSum)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     using namespace jitter_persp_core_src;
     init();
     accumInit(JITTER_PASSES);
@@ -805,8 +807,7 @@ TEST(JitterPerspTwinRules, TheShiftedFrustumTheLayersAndTheirSum)
 // drawn into a framebuffer object in id colours, the pointer's pixel read back.
 TEST(BoardPickTwinRules, TheSquaresTheSelectionStandInsAndAColourPick)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     using namespace board_pick_core_src;
     using board_pick_core_src::init;
     using board_pick_core_src::projection;

@@ -360,12 +360,15 @@ function liveExperiments(p, variants, renderInline) {
 
 // The Markdown as the renderer is to read it: its HTML comments (hidden on any page) taken out,
 // so that a paragraph opening with one is still a paragraph and not a block of raw HTML, and a
-// blank line after each <summary> line, so that what a <details> folds is Markdown too.
+// blank line after each <summary> line, so that what a <details> folds is Markdown too; pictures
+// on lines of their own one after another put on one line, a paragraph of pictures (a line that
+// is one tag alone is a block of raw HTML to the renderer, which no pair would be made of).
 export function prepared(text) {
   return text
     .replace(/^[ \t]*<!--(?:(?!-->)[\s\S])*-->[ \t]*\n/gm, '')
     .replace(/<!--(?:(?!-->)[\s\S])*-->/g, '')
-    .replace(/<\/summary>[ \t]*\n(?![ \t]*\n)/g, '</summary>\n\n');
+    .replace(/<\/summary>[ \t]*\n(?![ \t]*\n)/g, '</summary>\n\n')
+    .replace(/^(<img [^>\n]*>)[ \t]*\n(?=<img )/gm, '$1 ');
 }
 
 // A paragraph of pictures alone (the text calls them left and right) marked as a pair, which the
