@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, LessonNumbers, ::testing::ValuesIn(pages()),
 // for these it requires only that the page still has untied rules (so that the list cannot
 // outlive them) and prints them; every other page must have none.
 const std::vector<std::string> kRulesNotYetTied = {
-    "material_mouse", "overlap_pick",
+    "overlap_pick",
 };
 
 class LessonRules : public ::testing::TestWithParam<std::string> {};

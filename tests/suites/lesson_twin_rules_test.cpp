@@ -52,6 +52,9 @@ namespace board_pick_core_src {
 namespace list_row_core_src {
 #include "../../core/list_row_core.cpp"
 }
+namespace material_mouse_core_src {
+#include "../../core/material_mouse_core.cpp"
+}
 #undef main
 
 namespace {
@@ -537,6 +540,103 @@ TEST(OrbitLightTwinRules, EyePositionDoesWhatGlLightfvDid)
                                       "which the torus's shader then gets as a uniform.");
     EXPECT_LESSON_SAYS("orbit_light", "The sum runs once a vertex, as GL's did, so the bright patch still moves in steps across the "
                                       "facets.");
+}
+
+// ---- material_mouse
+
+// The core context has no lighting to enable; the twin's material and light are its own
+// numbers, handed to its shader as uniforms at each drawing, the light through the identity; its
+// colour material is a switch of the shader and its current colour a uniform that starts white;
+// a press copies the stepped numbers into it. The sum runs in the vertex shader, and its first
+// picture is the original's start picture, pixel for pixel.
+TEST(MaterialMouseTwinRules, TheMaterialTheLightAndTheColourAreUniformsOfOneVertexSum)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glEnable(0x0B50);   // GL_LIGHTING of the fixed pipeline
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM) << "no lighting to switch on";
+    EXPECT_FALSE(epoxy_has_gl_extension("GL_ARB_compatibility")) << "no glMaterialfv, no glColorMaterial";
+    using namespace material_mouse_core_src;
+    using material_mouse_core_src::init;   // not scene_core.h's, nor its matrix stacks
+    using material_mouse_core_src::projection;
+    using material_mouse_core_src::modelview;
+    const GLfloat starting[4] = {0.5f, 0.5f, 0.5f, 1};
+    std::copy_n(starting, 4, diffuseMaterial);
+    init();
+    using V = std::vector<GLfloat>;
+    EXPECT_EQ(V(lighting.position, lighting.position + 4), (V{1, 1, 1, 0})) << "through the identity";
+    EXPECT_EQ(V(lighting.colour, lighting.colour + 4), (V{1, 1, 1, 1})) << "the current colour starts white";
+    EXPECT_TRUE(lighting.colourMaterial);
+    glViewport(0, 0, 500, 500);
+    reshape(500, 500);
+    display();
+    auto uniform = [](const char *name, int n) {
+        GLfloat v[4] = {0, 0, 0, 0};
+        glGetUniformfv(program, glGetUniformLocation(program, name), v);
+        return V(v, v + n);
+    };
+    GLint switched = -1;
+    glGetUniformiv(program, glGetUniformLocation(program, "colourMaterial"), &switched);
+    EXPECT_EQ(switched, 1) << "colour material, a switch of the shader";
+    EXPECT_EQ(uniform("lightPosition", 4), (V{1, 1, 1, 0}));
+    EXPECT_EQ(uniform("specularProduct", 3), (V{1, 1, 1})) << "the program's white specular";
+    EXPECT_EQ(uniform("shininess", 1), (V{25}));
+    EXPECT_EQ(uniform("colour", 4), (V{1, 1, 1, 1}));
+    demo::Image start;
+    ASSERT_TRUE(start.load(demo::sourceDir() + "/docs/gallery/material_mouse-start.png"));
+    int differ = 0, clamped = 0;
+    for (int y = 0; y < 500; y++)
+        for (int x = 0; x < 500; x++) {
+            const demo::Rgb o = start.at(x, y);
+            const Rgb8 t = pixelAt(x, y, 500);
+            differ += !(o.r == t.r && o.g == t.g && o.b == t.b);
+            clamped += t == (Rgb8{255, 255, 255});
+        }
+    EXPECT_EQ(differ, 0) << "white from the first drawing: the original's start picture";
+    EXPECT_GT(clamped, 100) << "the washed-out highlight: sums above 1 clamped";
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 250, 250);
+    EXPECT_NEAR(lighting.colour[0], 0.6f, 1e-6) << "a press copies the stepped numbers into the current colour";
+    EXPECT_EQ(V(lighting.colour + 1, lighting.colour + 4), (V{0.5f, 0.5f, 1}));
+    EXPECT_EQ(uniform("colour", 4)[0], 1.0f) << "not handed over before the next drawing";
+    display();
+    EXPECT_EQ(uniform("colour", 4), V(lighting.colour, lighting.colour + 4)) << "the next drawing hands it to the shader";
+    EXPECT_EQ(pixelAt(250, 250, 500), (Rgb8{112, 97, 97})) << "the page's centre after a left press";
+    GLuint shaders[4];
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 4, &count, shaders);
+    int vertexSums = 0, fragmentSums = 0;
+    for (GLsizei k = 0; k < count; k++) {
+        GLint type = 0, length = 0;
+        glGetShaderiv(shaders[k], GL_SHADER_TYPE, &type);
+        glGetShaderiv(shaders[k], GL_SHADER_SOURCE_LENGTH, &length);
+        std::string source(length, '\0');
+        glGetShaderSource(shaders[k], length, nullptr, &source[0]);
+        (type == GL_VERTEX_SHADER ? vertexSums : fragmentSums) += source.find("colourMaterial") != std::string::npos;
+    }
+    EXPECT_EQ(vertexSums, 1) << "the sum in the vertex shader";
+    EXPECT_EQ(fragmentSums, 0) << "not once a fragment";
+    std::copy_n(starting, 4, diffuseMaterial);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_LESSON_SAYS("material_mouse", "The twin `core/material_mouse_core.cpp` draws the same sphere with OpenGL 3.3 core, which has "
+                                         "no lighting, no materials and no colour material of its own");
+    EXPECT_LESSON_SAYS("material_mouse", "The material and the light are the program's own numbers now, the same as the `glMaterialfv` "
+                                         "and `glLightfv` calls gave, handed to the shader as uniforms at every drawing. `eyePosition` "
+                                         "does what `glLightfv` did with the position: it multiplies it by the modelview matrix of the "
+                                         "moment, here the identity.");
+    EXPECT_LESSON_SAYS("material_mouse", "Colour material is a switch of the shader, and the current colour a uniform that starts white, "
+                                         "so the twin needs no black, empty `glBegin`/`glEnd` and white: the sphere is white from the "
+                                         "first drawing on every GL. Each press copies the stepped numbers into the twin's current "
+                                         "colour, where the original called `glColor4fv`; the next drawing hands it to the shader.");
+    EXPECT_LESSON_SAYS("material_mouse", "These are the last lines of the lighting sum of \"The maths\", written in the vertex shader that "
+                                         "every lit twin shares: the emission and global ambient term, the light's ambient, n.l times "
+                                         "the diffuse and the highlight, clamped as GL clamps them.");
+    EXPECT_LESSON_SAYS("material_mouse", "It runs once a vertex, as the fixed pipeline's lighting did, and GL mixes the vertices' colours "
+                                         "across each triangle, so the highlight keeps its star shape;");
+    EXPECT_LESSON_SAYS("material_mouse", "The two are the same picture: 0 of the 500 x 500 pixels differ, since the twin lights the same "
+                                         "vertices of the same sphere by the same equation, each product and sum in the same order as "
+                                         "GL's own lighting.");
 }
 
 // ---- smooth_lines
