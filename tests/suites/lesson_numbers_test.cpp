@@ -289,9 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, LessonNumbers, ::testing::ValuesIn(pages()),
 // The pages whose rule sentences are not yet all tied, the one place the rule check reads it:
 // for these it requires only that the page still has untied rules (so that the list cannot
 // outlive them) and prints them; every other page must have none.
-const std::vector<std::string> kRulesNotYetTied = {
-    "material_mouse", "overlap_pick",
-};
+const std::vector<std::string> kRulesNotYetTied = {};
 
 class LessonRules : public ::testing::TestWithParam<std::string> {};
 

@@ -772,6 +772,227 @@ TEST(MaterialMouseRules, WhenMesaAppliesTheCurrentColourDependsOnTheOrder)
                                          "the sphere starts white, its centre pixel " + std::to_string(orders[1].centre) +
                                          ", with no colour given after.");
     EXPECT_LESSON_SAYS("material_mouse", "after `glColorMaterial`, as `init` has it, Mesa 22.3 applies the current colour only when it changes after `glEnable(GL_COLOR_MATERIAL)`");
+    EXPECT_LESSON_SAYS("material_mouse", "Without the last four lines of `init`, Mesa 22.3 starts the sphere in the 0.5 grey of "
+                                         "`glMaterialfv`, and black then white without the empty `glBegin`/`glEnd` between them still "
+                                         "gives the grey. So `init` ends by giving black, an empty `glBegin`/`glEnd` and white, and the "
+                                         "first colour counts as a change.");
+}
+
+// The program's stored diffuse colour at its start; a press steps it.
+const GLfloat kStartingDiffuse[4] = {0.5f, 0.5f, 0.5f, 1};
+
+// GL's starting lighting state, read in a context of its own made for it (so whatever the
+// probes before set is not read): the current colour white, no emission, a global ambient and a
+// material ambient of 0.2, light 0 with no ambient and a white diffuse and specular, the viewer
+// far away (no local viewer).
+TEST(MaterialMouseRules, GLsStartingValuesAreTheOnesTheSumUses)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    std::copy_n(kStartingDiffuse, 4, material_mouse_src::diffuseMaterial);   // as the program starts
+    ensureWindow();
+    const int first = glutGetWindow();
+    glutCreateWindow("fresh");
+    GLfloat colour[4], emission[4], global[4], ambient[4], lightAmbient[4], lightDiffuse[4], lightSpecular[4];
+    GLint localViewer = -1;
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, global);
+    glGetLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
+    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
+    glGetLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular);
+    glGetIntegerv(GL_LIGHT_MODEL_LOCAL_VIEWER, &localViewer);
+    glutDestroyWindow(glutGetWindow());
+    glutSetWindow(first);
+    using V = std::vector<GLfloat>;
+    EXPECT_EQ(V(colour, colour + 4), (V{1, 1, 1, 1}));
+    EXPECT_EQ(V(emission, emission + 3), (V{0, 0, 0}));
+    EXPECT_EQ(V(global, global + 3), (V{0.2f, 0.2f, 0.2f}));
+    EXPECT_EQ(V(ambient, ambient + 3), (V{0.2f, 0.2f, 0.2f}));
+    EXPECT_EQ(V(lightAmbient, lightAmbient + 3), (V{0, 0, 0}));
+    EXPECT_EQ(V(lightDiffuse, lightDiffuse + 3), (V{1, 1, 1}));
+    EXPECT_EQ(V(lightSpecular, lightSpecular + 3), (V{1, 1, 1}));
+    EXPECT_EQ(localViewer, 0) << "the viewer far away along z";
+    // The program's centre at start is the sum with those values and h = l + (0, 0, 1) made unit
+    // length; a viewer at the eye's place instead gives another centre.
+    freshState();
+    material_mouse_src::init();
+    material_mouse_src::reshape(kSize, kSize);
+    material_mouse_src::display();
+    const Rgb start = pixel(250, 250);
+    const double nl = 1 / std::sqrt(3.0), nh = (nl + 1) / std::sqrt(2 + 2 * nl);
+    const double sum = 0.2 * 0.2 + nl + std::pow(nh, 25);
+    EXPECT_NEAR(start.r, 255 * sum, 1) << "the sum of the page: 0.04 + n.l + n.h^25";
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+    material_mouse_src::display();
+    const Rgb local = pixel(250, 250);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_FALSE);
+    EXPECT_NE(local.r, start.r) << "a local viewer would move the highlight";
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+    EXPECT_LESSON_SAYS("material_mouse", "Here there is one light, and only its position is set; everything else keeps GL's starting "
+                                         "values: emission 0, global ambient 0.2, material ambient 0.2, light 0 with no ambient and a "
+                                         "white diffuse and specular.");
+    EXPECT_LESSON_SAYS("material_mouse", "GL puts the viewer far away along z by default, so the half-way vector h is l + (0, 0, 1), "
+                                         "made unit length");
+    EXPECT_LESSON_SAYS("material_mouse", "At start: white, OpenGL's starting current colour.");
+}
+
+// The program lit by its own init: a press (its mouse) hands GL all four stepped numbers as the
+// current colour, which colour material makes the front diffuse and nothing else; with colour
+// material off, glColor changes nothing under lighting and glMaterialfv does; the light's
+// position is the one given, through the identity, and would turn with a turned modelview.
+TEST(MaterialMouseRules, ColourMaterialHandsTheDiffuseToTheCurrentColour)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    std::copy_n(kStartingDiffuse, 4, material_mouse_src::diffuseMaterial);   // as the program starts
+    freshState();
+    material_mouse_src::init();
+    material_mouse_src::reshape(kSize, kSize);
+    material_mouse_src::display();
+    const Rgb start = pixel(250, 250);
+    material_mouse_src::mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 250, 250);
+    GLfloat current[4];
+    glGetFloatv(GL_CURRENT_COLOR, current);
+    EXPECT_EQ(std::vector<GLfloat>(current, current + 4),
+              std::vector<GLfloat>(material_mouse_src::diffuseMaterial, material_mouse_src::diffuseMaterial + 4))
+        << "a press hands all four stored numbers to GL";
+    EXPECT_NEAR(current[0], 0.6f, 1e-6);
+    material_mouse_src::display();
+    const Rgb pressed = pixel(250, 250);
+    EXPECT_NE(pressed, start) << "glColor4fv changed what is seen";
+    GLfloat diffuse[4], ambient[4], specular[4];
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    EXPECT_EQ(std::vector<GLfloat>(diffuse, diffuse + 4), std::vector<GLfloat>(current, current + 4)) << "the diffuse is the colour";
+    EXPECT_EQ(ambient[0], 0.2f) << "the ambient stays";
+    EXPECT_EQ(specular[0], 1.0f) << "the white specular stays";
+    // Red at 0: the ambient and the highlight are left in red.
+    glColor4f(0, 0.5f, 0.5f, 1);
+    material_mouse_src::display();
+    EXPECT_EQ(pixel(250, 250), (Rgb{23, 97, 97}));
+    // Colour material off: the current colour does nothing, a material does.
+    glDisable(GL_COLOR_MATERIAL);
+    glColor4f(1, 0, 0, 1);
+    material_mouse_src::display();
+    EXPECT_EQ(pixel(250, 250), (Rgb{23, 97, 97})) << "glColor alone changes nothing under lighting";
+    GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, grey);
+    material_mouse_src::display();
+    EXPECT_EQ(pixel(250, 250), (Rgb{97, 97, 97})) << "glMaterialfv is the way in";
+    // The light as init gave it, kept through the identity; given under a turn, turned.
+    GLfloat kept[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, kept);
+    EXPECT_EQ(std::vector<GLfloat>(kept, kept + 4), (std::vector<GLfloat>{1, 1, 1, 0}));
+    glPushMatrix();
+    glRotatef(90, 0, 0, 1);
+    GLfloat given[4] = {1, 1, 1, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, given);
+    glGetLightfv(GL_LIGHT0, GL_POSITION, kept);
+    glPopMatrix();
+    EXPECT_NEAR(kept[0], -1, 1e-6) << "through the modelview of the moment";
+    EXPECT_NEAR(kept[1], 1, 1e-6);
+    glLightfv(GL_LIGHT0, GL_POSITION, given);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_LESSON_SAYS("material_mouse", "With lighting on, `glColor` no longer colours anything by itself: the colour comes out of the "
+                                         "lighting sum, from the material and the light.");
+    EXPECT_LESSON_SAYS("material_mouse", "Colour material hands one material term to the current colour, so `glColor4fv` can still "
+                                         "change what you see.");
+    EXPECT_LESSON_SAYS("material_mouse", "`glColorMaterial(GL_FRONT, GL_DIFFUSE)` replaces the diffuse reflectance, the 0.6 above, and "
+                                         "nothing else: the ambient 0.2 and the white specular stay.");
+    EXPECT_LESSON_SAYS("material_mouse", "`glLightfv` hands it over in `init`, while the modelview matrix is still the identity, so GL "
+                                         "keeps it as it is, in [eye coordinates](glossary.md#eye-coordinates): the light comes from the "
+                                         "upper right, on the viewer's side.");
+    EXPECT_LESSON_SAYS("material_mouse", "Each press steps one float and hands all four to GL.");
+    EXPECT_LESSON_SAYS("material_mouse", "With lighting on, `glColor` alone does nothing you can see. Colour material or "
+                                         "`glMaterialfv` is the way in.");
+    EXPECT_LESSON_SAYS("material_mouse", "A light's position goes through the modelview matrix of the moment `glLightfv` is called.");
+}
+
+// The experiments' orders in the program itself: without the enable the sphere keeps the grey of
+// glMaterialfv whatever the buttons hand over; enabled before glColorMaterial, the enable copies
+// white into the ambient as well, which stays. A scaled sphere's normals lighten it, until
+// GL_NORMALIZE makes them unit length.
+TEST(MaterialMouseRules, TheExperimentsOrdersAndNormalize)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    std::copy_n(kStartingDiffuse, 4, material_mouse_src::diffuseMaterial);   // as the program starts
+    freshState();
+    lightAsInit();
+    material_mouse_src::init();
+    glDisable(GL_COLOR_MATERIAL);   // no-colour-material: init without the enable
+    GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, grey);
+    material_mouse_src::reshape(kSize, kSize);
+    material_mouse_src::display();
+    const Rgb kept = pixel(250, 250);
+    EXPECT_EQ(kept, (Rgb{97, 97, 97})) << "the 0.5 grey";
+    for (int press = 0; press < 3; press++) {
+        material_mouse_src::mouse(GLUT_LEFT_BUTTON + press, GLUT_DOWN, 250, 250);
+        material_mouse_src::display();
+        EXPECT_EQ(pixel(250, 250), kept) << "press " << press;
+    }
+    // enable-first: init with the enable before glColorMaterial, in a context of its own made for
+    // it, as the variant starts (GL's starting material and colour, nothing the probes set).
+    const int first = glutGetWindow();
+    glutCreateWindow("enable-first");
+    GLfloat specular[] = {1, 1, 1, 1}, position[] = {1, 1, 1, 0};
+    glEnable(GL_DEPTH_TEST);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, grey);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT, GL_SHININESS, 25.0);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT, GL_DIFFUSE);
+    glColor4f(0, 0, 0, 1);
+    glBegin(GL_POINTS);
+    glEnd();
+    glColor4f(1, 1, 1, 1);
+    glViewport(0, 0, kSize, kSize);
+    material_mouse_src::reshape(kSize, kSize);
+    material_mouse_src::display();
+    GLfloat ambient[4];
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glReadBuffer(GL_BACK);   // display's frame, not swapped
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    unsigned char centre[3];
+    glReadPixels(250, kSize - 1 - 250, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, centre);
+    glutDestroyWindow(glutGetWindow());
+    glutSetWindow(first);
+    EXPECT_EQ(ambient[0], 1.0f) << "the ambient left white";
+    EXPECT_EQ(centre[0], 211);
+    glDisable(GL_COLOR_MATERIAL);
+    // Normals scaled by 2 with the sphere drawn at half size: brighter; normalised: as unscaled.
+    auto centreAtHalfSize = [](bool normalize) {
+        freshState();
+        lightAsInit();
+        GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 1};
+        glMaterialfv(GL_FRONT, GL_DIFFUSE, grey);
+        material_mouse_src::reshape(kSize, kSize);
+        if (normalize)
+            glEnable(GL_NORMALIZE);
+        glScalef(0.5f, 0.5f, 0.5f);
+        material_mouse_src::display();
+        glDisable(GL_NORMALIZE);
+        return pixel(250, 250);
+    };
+    EXPECT_GT(centreAtHalfSize(false).r, kept.r + 50) << "the scaled normals too long: too bright";
+    EXPECT_EQ(centreAtHalfSize(true), kept) << "made unit length again";
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_LESSON_SAYS("material_mouse", "The sphere keeps the 0.5 grey that `glMaterialfv` gave it, darker than the white start, and "
+                                         "the buttons still step the stored colour and redraw, but the picture stays the same.");
+    EXPECT_LESSON_SAYS("material_mouse", "The enable copies the current colour, white, into the terms selected at that moment, GL's "
+                                         "default: ambient and diffuse together. `glColorMaterial(GL_FRONT, GL_DIFFUSE)` then hands the "
+                                         "diffuse alone to the colour, but the material ambient stays white, 1.0 instead of 0.2.");
+    EXPECT_LESSON_SAYS("material_mouse", "Call `glColorMaterial` before `glEnable(GL_COLOR_MATERIAL)`.");
+    EXPECT_LESSON_SAYS("material_mouse", "`glEnable(GL_NORMALIZE)` makes them unit length again.");
 }
 
 // ---- blend_order

@@ -273,6 +273,12 @@ TEST(OverlapPickLesson, PickMatrixScalesByFortyAndMovesThePressToTheCentre)
     }
     ASSERT_FALSE(vp.empty());
     ASSERT_EQ(tr.size(), 1u) << "gluPickMatrix makes one translation";
+    // Every GL call of the program's pick is in the trace, GLU's own calls too.
+    for (const char *call : {"glGetIntegerv", "glSelectBuffer", "glRenderMode", "glInitNames", "glPushName", "glMatrixMode",
+                             "glPushMatrix", "glLoadIdentity", "glLoadName", "glBegin", "glVertex3i", "glEnd", "glPopMatrix",
+                             "glFlush"})
+        EXPECT_FALSE(demo::callsNamed(calls, call).empty()) << call;
+    EXPECT_LESSON_SAYS("overlap_pick", "A trace is a log of every GL call a program made, recorded with apitrace.");
     ASSERT_EQ(sc.size(), 1u) << "gluPickMatrix makes one scale";
     double w = vp.back().arg("width"), h = vp.back().arg("height");
     EXPECT_EQ(w, 200);
@@ -601,6 +607,9 @@ TEST(OverlapPickLesson, HitRecordsHoldCountDepthsAndNamesAndDepthWordsPrintFromZ
     const double exact = windowDepth * farWord;
     EXPECT_EQ(g((float)exact / divisor), printedDepth(buf[1]));
     EXPECT_NEAR(1 / windowDepth, 6, 1e-12);
+    EXPECT_LESSON_SAYS("overlap_pick", "Mesa works the depth out in single precision, whose");
+    EXPECT_LESSON_SAYS("overlap_pick", "The exact depth word depends on how the GL computes window depth: Mesa's single-precision "
+                                       "arithmetic gives");
     EXPECT_LESSON_SAYS("overlap_pick", "arithmetic gives " + std::to_string(buf[1]) + " for 1/" + g(1 / windowDepth) + ", not the " +
                                            fixed(exact, 1) + " of exact arithmetic. Printed to six digits, both are " +
                                            g((float)exact / divisor));
@@ -2333,6 +2342,173 @@ TEST(OverlapPickLesson, EveryExperimentsPictureIsTheStartPicture)
         EXPECT_TRUE(demo::samePicture(img, start, demo::kExact));
     }
     EXPECT_LESSON_SAYS("overlap_pick", "Selection draws nothing, so the picture of each of these variants is the start picture");
+}
+
+// ---- overlap_pick's rules, each shown with the program's own functions in this process
+
+// The y flip, the pick box and the records: the picture counts rows from the bottom (yellow at
+// row 15, cyan at row 185); a selection pass leaves the window as it was and answers with the
+// named rectangles under the pointer; the pick matrix is a scale and a translation that glOrtho
+// is multiplied on after, so a scene point goes through glOrtho and then the pick matrix; in the
+// other order the scene is scaled and nothing is found at the centre; pickRects gives the old
+// projection back.
+TEST(OverlapPickRules, TheFlipThePickMatrixAndTheOrderOfTheMatrices)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureWindow();
+    overlap::init();
+    overlap::reshape(200, 200);
+    overlap::display();
+    auto at = [](int x, int glY) {
+        unsigned char p[3] = {0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, glY, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
+        return demo::Rgb{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(100, 15), (demo::Rgb{255, 255, 0})) << "GL's row 15 from the bottom: yellow";
+    EXPECT_EQ(at(100, 185), (demo::Rgb{0, 255, 255})) << "row 185: cyan";
+    GLuint buf[64];
+    ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 5.0, 100, 185), 1) << "GLUT's y 185 flipped: row 15";
+    EXPECT_EQ(buf[3], 1u) << "yellow alone";
+    // Selection leaves the window as it is and answers with the names under the pointer.
+    const demo::Rgb before = at(100, 100);
+    ASSERT_EQ(selectRects(GL_SELECT, buf, 64, true, 5.0, 100, 100), 3);
+    EXPECT_EQ(at(100, 100), before) << "nothing of the second drawing reaches the window";
+    EXPECT_EQ((std::vector<GLuint>{buf[3], buf[7], buf[11]}), (std::vector<GLuint>{1, 2, 3}));
+    EXPECT_TRUE(buf[1] < buf[5] && buf[5] < buf[9]) << "at three depths";
+    // gluPickMatrix: a scale and a translation; glOrtho multiplied on after it.
+    GLint viewport[4] = {0, 0, 200, 200};
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPickMatrix(152, 100, 5, 5, viewport);
+    GLdouble pick[16], ortho[16], both[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, pick);
+    EXPECT_NEAR(pick[0], 40, 1e-5);
+    EXPECT_NEAR(pick[5], 40, 1e-5);
+    EXPECT_NEAR(pick[12], -20.8, 1e-5);
+    EXPECT_NEAR(pick[13], 0, 1e-5);
+    EXPECT_EQ(pick[1] + pick[2] + pick[4] + pick[6] + pick[8] + pick[9], 0.0) << "nothing but a scale and a translation";
+    glLoadIdentity();
+    glOrtho(0.0, 8.0, 0.0, 8.0, -0.5, 2.5);
+    glGetDoublev(GL_PROJECTION_MATRIX, ortho);
+    glLoadIdentity();
+    gluPickMatrix(152, 100, 5, 5, viewport);
+    glOrtho(0.0, 8.0, 0.0, 8.0, -0.5, 2.5);
+    glGetDoublev(GL_PROJECTION_MATRIX, both);
+    // A scene x through glOrtho (to -1..1 across the window), then through the pick matrix.
+    auto through = [](const GLdouble *m, double x) { return m[0] * x + m[12]; };
+    for (double windowX : {149.5, 152.0, 154.5}) {
+        const double sceneX = windowX / 25;
+        EXPECT_NEAR(through(both, sceneX), through(pick, through(ortho, sceneX)), 1e-5) << windowX;
+    }
+    EXPECT_NEAR(through(both, 149.5 / 25), -1, 1e-5);
+    EXPECT_NEAR(through(both, 154.5 / 25), 1, 1e-5);
+    // The other order: glOrtho, then the pick matrix, which now scales the scene by 40 about (0, 0).
+    glLoadIdentity();
+    glOrtho(0.0, 8.0, 0.0, 8.0, -0.5, 2.5);
+    gluPickMatrix(100, 100, 5, 5, viewport);
+    GLdouble after[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, after);
+    EXPECT_NEAR(through(after, 0.2), through(ortho, 8), 1e-5) << "scene x 0.2 lands where 8 did";
+    glMatrixMode(GL_MODELVIEW);
+    enterSelection(buf, 64);
+    glLoadIdentity();
+    glOrtho(0.0, 8.0, 0.0, 8.0, -0.5, 2.5);
+    gluPickMatrix(100, 100, 5, 5, viewport);
+    glMatrixMode(GL_MODELVIEW);
+    overlap::drawRects(GL_SELECT);
+    EXPECT_EQ(glRenderMode(GL_RENDER), 0) << "at the centre, where all three lie, nothing found";
+    // pickRects keeps the projection and gives it back.
+    overlap::reshape(200, 200);
+    GLdouble kept[16], back[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, kept);
+    overlap::pickRects(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 100);
+    glGetDoublev(GL_PROJECTION_MATRIX, back);
+    EXPECT_EQ(std::vector<GLdouble>(kept, kept + 16), std::vector<GLdouble>(back, back + 16));
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_LESSON_SAYS("overlap_pick", "Three rectangles overlap at three depths; a left press asks GL which of them lie under the "
+                                       "pointer, and prints what it answers.");
+    EXPECT_LESSON_SAYS("overlap_pick", "Picking with selection mode draws the scene a second time, but nothing reaches the window: "
+                                       "instead, GL notes which named objects fall inside a tiny view volume around the pointer.");
+    EXPECT_LESSON_SAYS("overlap_pick", "GLUT reports the pointer with y counted down from the top of the window; GL counts window y up "
+                                       "from the bottom.");
+    EXPECT_LESSON_SAYS("overlap_pick", "`gluPickMatrix(x, y, 5, 5, viewport)` multiplies the projection by a scale and a translation, "
+                                       "and the program then multiplies `glOrtho` on after it. So a point first goes through `glOrtho` "
+                                       "to normalised coordinates (-1 to 1 across the window), and then the pick matrix blows the 5 x 5 "
+                                       "pixel box up to fill that whole range.");
+    EXPECT_LESSON_SAYS("overlap_pick", "The old projection is kept with `glPushMatrix` and given back afterwards.");
+    EXPECT_LESSON_SAYS("overlap_pick", "call `viewVolume()` before `gluPickMatrix` instead of after it.");
+    EXPECT_LESSON_SAYS("overlap_pick", "Now the pick matrix acts on scene coordinates before `glOrtho` does.");
+    EXPECT_LESSON_SAYS("overlap_pick", "The pick matrix must come before the projection on the matrix stack (load the identity, then "
+                                       "`gluPickMatrix`, then `glOrtho`); after it, it scales the scene, not the box, and a pick no "
+                                       "longer finds what lies under the pointer: at the centre it finds nothing (the "
+                                       "pick-after-ortho experiment).");
+}
+
+// The name stack and the records: glInitNames empties the stack, glPushName(0) gives glLoadName
+// an entry to replace, and glLoadName on an empty stack is an error; a record is written only
+// when, after a hit, the name changes or selection ends, so the records follow the drawing (far
+// to near here); the depth words run from 0 at the near plane towards 4294967295 at the far one.
+TEST(OverlapPickRules, TheNameStackAndWhenARecordIsWritten)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureWindow();
+    overlap::init();
+    overlap::reshape(200, 200);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint buf[64];
+    std::fill(std::begin(buf), std::end(buf), 0xffffffffu);
+    enterSelection(buf, 64, false);
+    glMatrixMode(GL_MODELVIEW);
+    GLint depth = -1;
+    glGetIntegerv(GL_NAME_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 0) << "glInitNames: empty";
+    glLoadName(7);
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION) << "glLoadName on an empty stack";
+    glPushName(0);
+    glGetIntegerv(GL_NAME_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1);
+    // The rectangles far to near, each under its name.
+    const GLint z[3] = {-2, -1, 0};
+    const GLuint names[3] = {3, 2, 1};
+    for (int k = 0; k < 3; k++) {
+        glLoadName(names[k]);
+        EXPECT_EQ(buf[4 * k], 0xffffffffu) << "no record before the name changes after rectangle " << k;
+        glBegin(GL_QUADS);
+        glVertex3i(3, 3, z[k]);
+        glVertex3i(4, 3, z[k]);
+        glVertex3i(4, 4, z[k]);
+        glVertex3i(3, 4, z[k]);
+        glEnd();
+    }
+    EXPECT_NE(buf[0], 0xffffffffu) << "the name changes: the records before written";
+    EXPECT_EQ(buf[8], 0xffffffffu) << "the last not yet";
+    ASSERT_EQ(glRenderMode(GL_RENDER), 3);
+    EXPECT_EQ((std::vector<GLuint>{buf[3], buf[7], buf[11]}), (std::vector<GLuint>{3, 2, 1})) << "in drawing order";
+    EXPECT_TRUE(buf[1] > buf[5] && buf[5] > buf[9]) << "far to near";
+    // Depth words: a point on the near plane and one close to the far one.
+    enterSelection(buf, 64);
+    glMatrixMode(GL_MODELVIEW);
+    glBegin(GL_POINTS);
+    glVertex3f(4, 4, 0.5f);     // the near plane, z = 0.5
+    glEnd();
+    glLoadName(1);
+    glBegin(GL_POINTS);
+    glVertex3f(4, 4, -2.497f);   // 0.999 of the way to the far plane, z = -2.5
+    glEnd();
+    ASSERT_EQ(glRenderMode(GL_RENDER), 2);
+    EXPECT_EQ(buf[1], 0u) << "the near plane";
+    EXPECT_GT(buf[5], 4290000000u) << "towards 4294967295 at the far plane";
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_LESSON_SAYS("overlap_pick", "`glInitNames` empties the name stack and `glPushName(0)` puts one entry on it for `glLoadName` "
+                                       "to replace: `glLoadName` on an empty stack is an error.");
+    EXPECT_LESSON_SAYS("overlap_pick", "GL writes a record when something was drawn inside the box and then the name stack changes "
+                                       "(here the next `glLoadName`) or selection ends (`glRenderMode(GL_RENDER)`).");
+    EXPECT_LESSON_SAYS("overlap_pick", "GL writes a record each time the name changes, so the records follow the drawing.");
+    EXPECT_LESSON_SAYS("overlap_pick", "GL stores depths as unsigned 32-bit words (depth words), from 0 at the near plane rising "
+                                       "towards 4294967295 at the far one.");
 }
 
 } // namespace

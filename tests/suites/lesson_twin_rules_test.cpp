@@ -52,6 +52,12 @@ namespace board_pick_core_src {
 namespace list_row_core_src {
 #include "../../core/list_row_core.cpp"
 }
+namespace overlap_pick_core_src {
+#include "../../core/overlap_pick_core.cpp"
+}
+namespace material_mouse_core_src {
+#include "../../core/material_mouse_core.cpp"
+}
 #undef main
 
 namespace {
@@ -544,6 +550,103 @@ TEST(OrbitLightTwinRules, EyePositionDoesWhatGlLightfvDid)
                                       "facets.");
 }
 
+// ---- material_mouse
+
+// The core context has no lighting to enable; the twin's material and light are its own
+// numbers, handed to its shader as uniforms at each drawing, the light through the identity; its
+// colour material is a switch of the shader and its current colour a uniform that starts white;
+// a press copies the stepped numbers into it. The sum runs in the vertex shader, and its first
+// picture is the original's start picture, pixel for pixel.
+TEST(MaterialMouseTwinRules, TheMaterialTheLightAndTheColourAreUniformsOfOneVertexSum)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glEnable(0x0B50);   // GL_LIGHTING of the fixed pipeline
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM) << "no lighting to switch on";
+    EXPECT_FALSE(epoxy_has_gl_extension("GL_ARB_compatibility")) << "no glMaterialfv, no glColorMaterial";
+    using namespace material_mouse_core_src;
+    using material_mouse_core_src::init;   // not scene_core.h's, nor its matrix stacks
+    using material_mouse_core_src::projection;
+    using material_mouse_core_src::modelview;
+    const GLfloat starting[4] = {0.5f, 0.5f, 0.5f, 1};
+    std::copy_n(starting, 4, diffuseMaterial);
+    init();
+    using V = std::vector<GLfloat>;
+    EXPECT_EQ(V(lighting.position, lighting.position + 4), (V{1, 1, 1, 0})) << "through the identity";
+    EXPECT_EQ(V(lighting.colour, lighting.colour + 4), (V{1, 1, 1, 1})) << "the current colour starts white";
+    EXPECT_TRUE(lighting.colourMaterial);
+    glViewport(0, 0, 500, 500);
+    reshape(500, 500);
+    display();
+    auto uniform = [](const char *name, int n) {
+        GLfloat v[4] = {0, 0, 0, 0};
+        glGetUniformfv(program, glGetUniformLocation(program, name), v);
+        return V(v, v + n);
+    };
+    GLint switched = -1;
+    glGetUniformiv(program, glGetUniformLocation(program, "colourMaterial"), &switched);
+    EXPECT_EQ(switched, 1) << "colour material, a switch of the shader";
+    EXPECT_EQ(uniform("lightPosition", 4), (V{1, 1, 1, 0}));
+    EXPECT_EQ(uniform("specularProduct", 3), (V{1, 1, 1})) << "the program's white specular";
+    EXPECT_EQ(uniform("shininess", 1), (V{25}));
+    EXPECT_EQ(uniform("colour", 4), (V{1, 1, 1, 1}));
+    demo::Image start;
+    ASSERT_TRUE(start.load(demo::sourceDir() + "/docs/gallery/material_mouse-start.png"));
+    int differ = 0, clamped = 0;
+    for (int y = 0; y < 500; y++)
+        for (int x = 0; x < 500; x++) {
+            const demo::Rgb o = start.at(x, y);
+            const Rgb8 t = pixelAt(x, y, 500);
+            differ += !(o.r == t.r && o.g == t.g && o.b == t.b);
+            clamped += t == (Rgb8{255, 255, 255});
+        }
+    EXPECT_EQ(differ, 0) << "white from the first drawing: the original's start picture";
+    EXPECT_GT(clamped, 100) << "the washed-out highlight: sums above 1 clamped";
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 250, 250);
+    EXPECT_NEAR(lighting.colour[0], 0.6f, 1e-6) << "a press copies the stepped numbers into the current colour";
+    EXPECT_EQ(V(lighting.colour + 1, lighting.colour + 4), (V{0.5f, 0.5f, 1}));
+    EXPECT_EQ(uniform("colour", 4)[0], 1.0f) << "not handed over before the next drawing";
+    display();
+    EXPECT_EQ(uniform("colour", 4), V(lighting.colour, lighting.colour + 4)) << "the next drawing hands it to the shader";
+    EXPECT_EQ(pixelAt(250, 250, 500), (Rgb8{112, 97, 97})) << "the page's centre after a left press";
+    GLuint shaders[4];
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 4, &count, shaders);
+    int vertexSums = 0, fragmentSums = 0;
+    for (GLsizei k = 0; k < count; k++) {
+        GLint type = 0, length = 0;
+        glGetShaderiv(shaders[k], GL_SHADER_TYPE, &type);
+        glGetShaderiv(shaders[k], GL_SHADER_SOURCE_LENGTH, &length);
+        std::string source(length, '\0');
+        glGetShaderSource(shaders[k], length, nullptr, &source[0]);
+        (type == GL_VERTEX_SHADER ? vertexSums : fragmentSums) += source.find("colourMaterial") != std::string::npos;
+    }
+    EXPECT_EQ(vertexSums, 1) << "the sum in the vertex shader";
+    EXPECT_EQ(fragmentSums, 0) << "not once a fragment";
+    std::copy_n(starting, 4, diffuseMaterial);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_LESSON_SAYS("material_mouse", "The twin `core/material_mouse_core.cpp` draws the same sphere with OpenGL 3.3 core, which has "
+                                         "no lighting, no materials and no colour material of its own");
+    EXPECT_LESSON_SAYS("material_mouse", "The material and the light are the program's own numbers now, the same as the `glMaterialfv` "
+                                         "and `glLightfv` calls gave, handed to the shader as uniforms at every drawing. `eyePosition` "
+                                         "does what `glLightfv` did with the position: it multiplies it by the modelview matrix of the "
+                                         "moment, here the identity.");
+    EXPECT_LESSON_SAYS("material_mouse", "Colour material is a switch of the shader, and the current colour a uniform that starts white, "
+                                         "so the twin needs no black, empty `glBegin`/`glEnd` and white: the sphere is white from the "
+                                         "first drawing on every GL. Each press copies the stepped numbers into the twin's current "
+                                         "colour, where the original called `glColor4fv`; the next drawing hands it to the shader.");
+    EXPECT_LESSON_SAYS("material_mouse", "These are the last lines of the lighting sum of \"The maths\", written in the vertex shader that "
+                                         "every lit twin shares: the emission and global ambient term, the light's ambient, n.l times "
+                                         "the diffuse and the highlight, clamped as GL clamps them.");
+    EXPECT_LESSON_SAYS("material_mouse", "It runs once a vertex, as the fixed pipeline's lighting did, and GL mixes the vertices' colours "
+                                         "across each triangle, so the highlight keeps its star shape;");
+    EXPECT_LESSON_SAYS("material_mouse", "The two are the same picture: 0 of the 500 x 500 pixels differ, since the twin lights the same "
+                                         "vertices of the same sphere by the same equation, each product and sum in the same order as "
+                                         "GL's own lighting.");
+}
+
 // ---- smooth_lines
 
 // The twin's lines in a 200 x 200 viewport: plain, each column of the green line 3 pixels of
@@ -798,6 +901,136 @@ TEST(JitterPerspTwinRules, TheShiftedFrustumTheLayersAndTheirSum)
                                        "weight, in floats, with more than 8 bits a channel, and in the order the passes came, as the "
                                        "sums in memory add them");
     EXPECT_LESSON_SAYS("jitter_persp", "the window's channels clamp the result as the original's return does.");
+}
+
+// ---- overlap_pick
+
+// The twin's selection stand-ins over its own drawRects, under its own single-precision
+// projection stack: the records are the original GL's words (the depth words overlap_pick's
+// lesson measures from the original) for presses at the centre, beside yellow and near the
+// bottom; a record is written at the next name change after a hit; the pick matrix after the
+// view volume finds nothing; a buffer of 5 words gives -1. Then a pick by colour: the rectangles
+// drawn depth-tested in id colours into a framebuffer object, the pointer's pixel read back.
+TEST(OverlapPickTwinRules, TheSelectionStandInsGiveGLsRecordsAndAColourPickGivesOne)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureCoreWindow();
+    using namespace overlap_pick_core_src;
+    using overlap_pick_core_src::init;
+    using overlap_pick_core_src::projection;
+    using overlap_pick_core_src::modelview;
+    init();
+    glViewport(0, 0, 200, 200);
+    reshape(200, 200);
+    using Records = std::vector<std::vector<GLuint>>;
+    auto pick = [](int x, int y, bool pickFirst = true, size_t size = 512) {
+        GLuint buf[512];
+        GLint viewport[4] = {0, 0, 200, 200};
+        Selection select;
+        selectBegin(select, buf, size);
+        selectInitNames(select);
+        selectPushName(select, 0);
+        projection.push();
+        projection.loadIdentity();
+        if (!pickFirst)
+            viewVolume();
+        projection.pickMatrix((GLdouble)x, (GLdouble)(viewport[3] - y), 5.0, 5.0, viewport);
+        if (pickFirst)
+            viewVolume();
+        drawRects(&select);
+        projection.pop();
+        GLint hits = selectEnd(select);
+        Records records;
+        for (GLuint *p = buf; hits-- > 0; p += 3 + p[0])
+            records.push_back(std::vector<GLuint>(p, p + 3 + p[0]));
+        return records;
+    };
+    const GLuint yellow = 715827840u, cyan = 2147483648u, magenta = 3579139584u;
+    EXPECT_EQ(pick(100, 100), (Records{{1, yellow, yellow, 1}, {1, cyan, cyan, 2}, {1, magenta, magenta, 3}}));
+    EXPECT_EQ(pick(152, 100), (Records{{1, yellow, yellow, 1}, {1, cyan, cyan, 2}})) << "the box reaches yellow";
+    EXPECT_EQ(pick(100, 185), (Records{{1, yellow, yellow, 1}})) << "the y flip";
+    EXPECT_TRUE(pick(100, 100, false).empty()) << "the pick matrix after the view volume";
+    // Overflow, and a record written at the next name change.
+    {
+        GLuint small[5];
+        Selection select;
+        selectBegin(select, small, 5);
+        selectInitNames(select);
+        selectPushName(select, 0);
+        projection.push();
+        projection.loadIdentity();
+        viewVolume();
+        drawRects(&select);
+        projection.pop();
+        EXPECT_EQ(selectEnd(select), -1) << "what glRenderMode gives for an overflow";
+        GLuint buf[16];
+        std::fill(std::begin(buf), std::end(buf), 0xffffffffu);
+        selectBegin(select, buf, 16);
+        selectInitNames(select);
+        selectPushName(select, 0);
+        const Matrix pm = multiply(projection.top(), modelview.top());
+        selectLoadName(select, 1);
+        selectPolygon(select, pm, rects[0], 4);
+        EXPECT_EQ(buf[0], 0xffffffffu) << "nothing written yet";
+        selectLoadName(select, 2);
+        EXPECT_EQ((std::vector<GLuint>(buf, buf + 4)), (std::vector<GLuint>{1, yellow, yellow, 1})) << "the name change writes it";
+        EXPECT_EQ(selectEnd(select), 1) << "the end: the number of records";
+    }
+    // A colour pick: each rectangle's id (1, 2, 3) in red, depth-tested, no blending.
+    GLuint fbo = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 200, 200);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 200, 200);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(program);
+    const Matrix pm = multiply(projection.top(), modelview.top());
+    glUniformMatrix4fv(glGetUniformLocation(program, "projectionModelview"), 1, GL_FALSE, pm.m);
+    glBindVertexArray(rectsVao);
+    for (int r = 0; r < 3; r++) {
+        const GLfloat id[4] = {(r + 1) / 255.0f, 0, 0, 1};
+        glUniform4fv(glGetUniformLocation(program, "colour"), 1, id);
+        glDrawArrays(GL_TRIANGLE_FAN, 4 * r, 4);
+    }
+    glBindVertexArray(0);
+    auto idAt = [](int x, int y) {
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        unsigned char p[4];
+        glReadPixels(x, viewport[3] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return (int)p[0];
+    };
+    const int centre = idAt(100, 100), cyansColumn = idAt(150, 100);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_EQ(centre, 1) << "yellow alone, the front-most";
+    EXPECT_EQ(cyansColumn, 2) << "cyan alone";
+    EXPECT_LESSON_SAYS("overlap_pick", "`selectLoadName` and `selectPolygon` (in [core/twin.cpp](../../core/twin.cpp)) do what "
+                                       "`glLoadName` and the drawing do in selection mode: `selectPolygon` takes the corners through "
+                                       "the same matrix as the drawing, clips the rectangle to the view volume and, if anything of it "
+                                       "is left, keeps the least and the greatest depth of what is left; the next name change writes "
+                                       "them into a hit record, as GL does.");
+    EXPECT_LESSON_SAYS("overlap_pick", "The projection matrix is the twin's own stack, computed in single precision as the original's "
+                                       "GL computes it, so the pick box, the y flip and the order of the pick matrix and `glOrtho` are "
+                                       "those of [the maths](#the-maths) above. `selectEnd` stands for `glRenderMode(GL_RENDER)`: it "
+                                       "writes the last record and returns what `glRenderMode` would, the number of records or the "
+                                       "overflow's answer.");
+    EXPECT_LESSON_SAYS("overlap_pick", "The usual replacement for selection mode in shader-based GL is not the twin's CPU pass: it draws "
+                                       "the scene once more into an off-screen framebuffer, each object in a colour that stands for its "
+                                       "id, depth-tested and with no [blending](glossary.md#blending), then reads back the one pixel "
+                                       "under the pointer (`glReadPixels(x, viewport[3] - 1 - y, 1, 1, ...)`: the pointer's own pixel, "
+                                       "the y flip as before) and turns its colour back into an id.");
 }
 
 // ---- board_pick
