@@ -559,8 +559,7 @@ TEST(OrbitLightTwinRules, EyePositionDoesWhatGlLightfvDid)
 // picture is the original's start picture, pixel for pixel.
 TEST(MaterialMouseTwinRules, TheMaterialTheLightAndTheColourAreUniformsOfOneVertexSum)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     while (glGetError() != GL_NO_ERROR) {
     }
     glEnable(0x0B50);   // GL_LIGHTING of the fixed pipeline
@@ -913,8 +912,7 @@ TEST(JitterPerspTwinRules, TheShiftedFrustumTheLayersAndTheirSum)
 // drawn depth-tested in id colours into a framebuffer object, the pointer's pixel read back.
 TEST(OverlapPickTwinRules, TheSelectionStandInsGiveGLsRecordsAndAColourPickGivesOne)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureCoreWindow();
+    SKIP_OFF_THE_MEASURED_GL();
     using namespace overlap_pick_core_src;
     using overlap_pick_core_src::init;
     using overlap_pick_core_src::projection;
