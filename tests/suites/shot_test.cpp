@@ -291,6 +291,18 @@ TEST(Shot, RefusesBadActionsInOneLineBeforeStarting)
     EXPECT_EQ(fine.errors(), "");
 }
 
+// An action whose point is that nothing changes (a release: material_mouse steps its colour on
+// the press alone) is told as that finding, not as a wait that failed; the one that changes the
+// picture after it is told nothing.
+TEST(Shot, SaysThatAPictureStayedAsItWasAsAFinding)
+{
+    std::string out = pictureFile("unchanged");
+    demo::App shot("demo_shot", shotOptions({"material_mouse", out, "release", "1", "50", "50", "click", "1", "50", "50"}));
+    EXPECT_EQ(shot.waitExit(60), demo::exitedWith(0)) << shot.errors();
+    unlink(out.c_str());
+    EXPECT_EQ(shot.errors(), "demo_shot: after 'release 1 50 50' the picture is as it was (watched for 3 s)\n");
+}
+
 // Esc among the actions ends the program: no picture after them, and a line that says so.
 TEST(Shot, SaysSoWhenTheProgramEndsDuringTheActions)
 {
