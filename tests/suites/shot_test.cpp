@@ -294,13 +294,20 @@ TEST(Shot, RefusesBadActionsInOneLineBeforeStarting)
 // An action whose point is that nothing changes (a release: material_mouse steps its colour on
 // the press alone) is told as that finding, not as a wait that failed; the one that changes the
 // picture after it is told nothing.
+// overlap_pick, whose picture never changes, reports on the press alone: its release prints nothing.
 TEST(Shot, SaysThatAPictureStayedAsItWasAsAFinding)
 {
-    std::string out = pictureFile("unchanged");
-    demo::App shot("demo_shot", shotOptions({"material_mouse", out, "release", "1", "50", "50", "click", "1", "50", "50"}));
-    EXPECT_EQ(shot.waitExit(60), demo::exitedWith(0)) << shot.errors();
-    unlink(out.c_str());
-    EXPECT_EQ(shot.errors(), "demo_shot: after 'release 1 50 50' the picture is as it was (watched for 3 s)\n");
+    const std::pair<const char *, const char *> cases[] = {
+        {"material_mouse", "demo_shot: after 'release 1 50 50' the picture is as it was (watched for 3 s)\n"},
+        {"overlap_pick", "demo_shot: after 'release 1 50 50' the program printed nothing and the picture is as it was "
+                         "(watched for 3 s)\n"}};
+    for (const auto &[program, said] : cases) {
+        std::string out = pictureFile(std::string("unchanged-") + program);
+        demo::App shot("demo_shot", shotOptions({program, out, "release", "1", "50", "50", "click", "1", "50", "50"}));
+        EXPECT_EQ(shot.waitExit(60), demo::exitedWith(0)) << shot.errors();
+        unlink(out.c_str());
+        EXPECT_EQ(shot.errors(), said) << program;
+    }
 }
 
 // Esc among the actions ends the program: no picture after them, and a line that says so.

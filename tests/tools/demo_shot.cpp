@@ -71,7 +71,16 @@ demo::Image perform(demo::App &app, const demo::Program &p, const std::string &s
             demo::perform(app, step);
             return before;
         }
-        return demo::act(app, step + "; prints", before, kEffectSeconds);
+        std::string held;
+        demo::setTimeoutReporter([&](const std::string &m) { held += "demo_shot: " + m + "\n"; });
+        demo::Image img = demo::act(app, step + "; prints", before, kEffectSeconds);
+        demo::setTimeoutReporter(report);
+        if (!img.problem.empty() && app.alive())   // the picture cannot change, and nothing was printed
+            fprintf(stderr, "demo_shot: after '%s' the program printed nothing and the picture is as it was (watched for %g s)\n",
+                    step.c_str(), kEffectSeconds);
+        else
+            fputs(held.c_str(), stderr);
+        return img;
     }
     // What the wait reports is held back: a picture that stays as it was is the action's finding
     // (a release, a click beside everything), said as such; anything else is passed on.
