@@ -6,6 +6,7 @@
 #include "actions.h"
 #include "checks.h"
 #include "gallery.h"
+#include "lessons.h"
 
 #include <cstdio>
 #include <cstring>
@@ -148,6 +149,8 @@ void PrintTo(const ExperimentCase &c, std::ostream *os) { *os << c.program << " 
 
 // board_pick's squares at 100 x 100: the centre one and the one below it.
 constexpr int kCentre[2] = {50, 50}, kBelowCentre[2] = {50, 83};
+// The press in the centre that the no-row-name case makes and the lesson's command gives.
+constexpr const char *kNoRowNamePress = "click 1 50 50";
 // A square's blue after one step: 1/3.
 constexpr int kSteppedBlue = 85;
 
@@ -226,8 +229,9 @@ const ExperimentCase kCases[] = {
     // 104 x 100 one that Windows gives (the board stretches with the window).
     {"pick_1x1", "board_pick", "pick-1x1", "click 1 50 65", "", centreAloneStepped},
     {"pick_1x1_104_wide", "board_pick", "pick-1x1", "resize 104 100; click 1 50 65", "", centreAloneStepped},
-    {"no_row_name", "board_pick", "no-row-name", "click 1 50 50", "",
+    {"no_row_name", "board_pick", "no-row-name", kNoRowNamePress, "",
      [](const Outcome &v, const Outcome &u) {
+         EXPECT_LESSON_SAYS("board_pick", std::string("./demos try board_pick no-row-name ") + kNoRowNamePress);
          EXPECT_EQ(hitNames(v.report), (std::vector<std::string>{"1"})) << v.report;
          EXPECT_EQ(hitNames(u.report), (std::vector<std::string>{"1 1"})) << u.report;
          EXPECT_TRUE(demo::colourAt(v.after, kBelowCentre[0], kBelowCentre[1], Rgb{85, 0, kSteppedBlue}));

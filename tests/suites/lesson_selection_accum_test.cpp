@@ -1008,7 +1008,8 @@ TEST(BoardPickLesson, ARecordWithTheColumnAloneStepsTheBottomSquare)
     glGetDoublev(GL_PROJECTION_MATRIX, m);
     GLuint buf[512];
     enterSelection(buf, 512);
-    boardPickView(50, 50);
+    boardPickView(50, 50);   // the press in the centre that the lesson's command gives
+    EXPECT_LESSON_SAYS("board_pick", "./demos try board_pick no-row-name click 1 50 50 # a press in the centre");
     glLoadName(1);
     glRecti(1, 1, 2, 2);   // the centre square, named by its column only
     GLint hits = leaveBoardPick();

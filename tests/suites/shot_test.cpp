@@ -5,6 +5,10 @@
 #include "checks.h"
 #include "gallery.h"
 
+#include <cctype>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -68,6 +72,70 @@ TEST(ActionWords, EveryPlaceThatListsThemGivesEveryFormThatIsTaken)
         std::string text = withoutCommentMarks(demo::readFile(root + file));
         for (const std::string &form : demo::actionForms())
             EXPECT_NE(text.find(form), std::string::npos) << file << " does not give the action form '" << form << "'";
+    }
+}
+
+// The terms that a list of explanations explains, each with its sentence: in ./demos --help the
+// lines after "what they mean:" ("  TERM  sentence", two spaces at least between them), in the
+// README the lines "- `TERM`: sentence".
+std::map<std::string, std::string> explained(const std::string &text, bool help)
+{
+    std::map<std::string, std::string> terms;
+    std::istringstream in(text);
+    bool inList = !help;
+    std::smatch m;
+    const std::regex line(help ? "  (\\S.*?)  +(\\S.*)" : "- `([^`]+)`: (\\S.*)");
+    for (std::string l; std::getline(in, l);) {
+        if (help && l == "what they mean:")
+            inList = true;
+        else if (inList && std::regex_match(l, m, line))
+            terms[m[1]] = m[2];
+    }
+    return terms;
+}
+
+// Every word of ./demos's usage, every action and every value an action takes (BUTTON, a click's
+// count N, ...) has a sentence of its own in ./demos --help and in the README: a value on a line
+// of values alone (not only inside the action that takes it), a word or action on a line of its own.
+TEST(ActionWords, EveryWordActionAndValueIsExplainedInTheHelpAndTheReadme)
+{
+    const std::string root = demo::sourceDir() + "/";
+    FILE *help = popen(("'" + root + "demos' --help").c_str(), "r");
+    ASSERT_TRUE(help);
+    std::string usage;
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, help)) > 0;)
+        usage.append(chunk, n);
+    ASSERT_EQ(pclose(help), 0) << usage;
+    std::set<std::string> words;
+    // The usage's first two lines: its words (the GLs of --gl are values, explained with it).
+    std::string head = usage.substr(0, usage.find('\n', usage.find('\n') + 1));
+    const std::regex word("--accum memory|(--)?[a-z]+");
+    for (std::sregex_iterator w(head.begin(), head.end(), word), end; w != end; ++w)
+        if (w->str() != "usage" && w->str() != "demos" && w->str() != "llvmpipe" && w->str() != "zink" &&
+            w->str() != "softpipe")
+            words.insert(w->str());
+    for (const std::string &form : demo::actionForms()) {
+        std::istringstream in(form);
+        for (std::string w; in >> w;)
+            words.insert(w.substr(w[0] == '[', w.size() - (w[0] == '[') - (w.back() == ']')));
+    }
+    ASSERT_GT(words.size(), 20u);
+    const std::pair<const char *, std::string> places[] = {{"./demos --help", usage},
+                                                           {"README.md", demo::readFile(root + "README.md")}};
+    for (const auto &[place, text] : places) {
+        std::map<std::string, std::string> terms = explained(text, place[0] == '.');
+        for (const std::string &w : words) {
+            bool found = false;
+            bool value = isupper((unsigned char)w[0]);
+            for (const auto &[term, sentence] : terms) {
+                std::string spaced = " " + std::regex_replace(term, std::regex("[\\[\\]|]"), " ") + " ";
+                // A value (BUTTON, N) on a line of values alone; a word or an action on its own line.
+                bool valuesOnly = std::regex_match(spaced, std::regex("[A-Z ]+"));
+                found = found || (value == valuesOnly && spaced.find(" " + w + " ") != std::string::npos);
+            }
+            EXPECT_TRUE(found) << place << " explains no term naming '" << w << "'";
+        }
     }
 }
 
@@ -221,6 +289,25 @@ TEST(Shot, RefusesBadActionsInOneLineBeforeStarting)
     demo::App fine("demo_shot", shotOptions({"--check", "board_pick", "keys", "a", "resize", "300", "200"}));
     EXPECT_EQ(fine.waitExit(), demo::exitedWith(0));
     EXPECT_EQ(fine.errors(), "");
+}
+
+// An action whose point is that nothing changes (a release: material_mouse steps its colour on
+// the press alone) is told as that finding, not as a wait that failed; the one that changes the
+// picture after it is told nothing.
+// overlap_pick, whose picture never changes, reports on the press alone: its release prints nothing.
+TEST(Shot, SaysThatAPictureStayedAsItWasAsAFinding)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"material_mouse", "demo_shot: after 'release 1 50 50' the picture is as it was (watched for 3 s)\n"},
+        {"overlap_pick", "demo_shot: after 'release 1 50 50' the program printed nothing and the picture is as it was "
+                         "(watched for 3 s)\n"}};
+    for (const auto &[program, said] : cases) {
+        std::string out = pictureFile(std::string("unchanged-") + program);
+        demo::App shot("demo_shot", shotOptions({program, out, "release", "1", "50", "50", "click", "1", "50", "50"}));
+        EXPECT_EQ(shot.waitExit(60), demo::exitedWith(0)) << shot.errors();
+        unlink(out.c_str());
+        EXPECT_EQ(shot.errors(), said) << program;
+    }
 }
 
 // Esc among the actions ends the program: no picture after them, and a line that says so.

@@ -9,7 +9,8 @@
 // keys TEXT, resize W H, reshape W H, expose, prints, until X Y R G B); the argument after keys
 // is its text. After each one it waits for what it does: a changed picture, or for a program
 // whose picture depends on its window size alone a printed report (or nothing, where it prints
-// none). An action with no visible effect is said so after 3 s, and the next one follows.
+// none). An action after which the picture stays as it was for 3 s is said to leave it so (the
+// finding of a release, or of a click beside everything), and the next one follows.
 // "prints" after an action says that it only prints; "until X Y R G B" repeats the action before
 // it (up to five times) until pixel (X, Y) has that colour. A bad action is a one-line error.
 //
@@ -58,6 +59,9 @@ std::vector<std::string> steps(const std::string &actions)
     return out;
 }
 
+// Says what a wait did not see, on standard error.
+void report(const std::string &m) { fprintf(stderr, "demo_shot: %s\n", m.c_str()); }
+
 // Performs one step and returns the picture after it.
 demo::Image perform(demo::App &app, const demo::Program &p, const std::string &step, const demo::Image &before)
 {
@@ -67,10 +71,34 @@ demo::Image perform(demo::App &app, const demo::Program &p, const std::string &s
             demo::perform(app, step);
             return before;
         }
-        return demo::act(app, step + "; prints", before, kEffectSeconds);
+        std::string held;
+        demo::setTimeoutReporter([&](const std::string &m) { held += "demo_shot: " + m + "\n"; });
+        demo::Image img = demo::act(app, step + "; prints", before, kEffectSeconds);
+        demo::setTimeoutReporter(report);
+        if (!img.problem.empty() && app.alive())   // the picture cannot change, and nothing was printed
+            fprintf(stderr, "demo_shot: after '%s' the program printed nothing and the picture is as it was (watched for %g s)\n",
+                    step.c_str(), kEffectSeconds);
+        else
+            fputs(held.c_str(), stderr);
+        return img;
     }
+    // What the wait reports is held back: a picture that stays as it was is the action's finding
+    // (a release, a click beside everything), said as such; anything else is passed on.
+    std::string held;
+    demo::setTimeoutReporter([&](const std::string &m) { held += "demo_shot: " + m + "\n"; });
     demo::Image img = demo::act(app, step, before, kEffectSeconds);
-    return img.problem.empty() || !app.alive() ? img : app.settled();
+    demo::setTimeoutReporter(report);
+    if (img.problem.empty() || !app.alive()) {
+        fputs(held.c_str(), stderr);
+        return img;
+    }
+    img = app.settled();
+    if (plain && img.problem.empty() && img.diff(before, 0) == 0)
+        fprintf(stderr, "demo_shot: after '%s' the picture is as it was (watched for %g s)\n", step.c_str(),
+                kEffectSeconds);
+    else
+        fputs(held.c_str(), stderr);
+    return img;
 }
 
 // The actions' problem for the program's window on standard error; false when there is one.
@@ -127,7 +155,7 @@ int main(int argc, char **argv)
         actions = firstPictureActions(program);
     if (!wellFormed(actions, program))
         return 2;
-    demo::setTimeoutReporter([](const std::string &m) { fprintf(stderr, "demo_shot: %s\n", m.c_str()); });
+    demo::setTimeoutReporter(report);
     if (here) {
         const char *display = getenv("DISPLAY");
         if (!display || !*display) {

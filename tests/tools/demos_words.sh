@@ -8,6 +8,7 @@
 #                and try build and show a program, the picture's path printed as a shell reads
 #                it pasted; bad actions are refused in one line naming the whole action, with
 #                nothing started; a program that ends during the actions is said to have ended;
+#                the runs with and without --accum memory save pictures of their own;
 #                a DISPLAY where no X server answers gets the hint to run without it
 #   builds       a first configure cut short, by hand and by Ctrl-C, leaves a checkout that the
 #                next run builds in; two first runs at once both show their program; two runs
@@ -187,6 +188,19 @@ runs() {
   [[ $err == *"demo_shot: board_pick ended during 'keys ^[' (exited with 0), so there is no picture after the actions"* ]] &&
     [[ $out == *"names are 1 1"* ]] && [[ $err != *IHDR* ]] ||
     fail "a program that ends during the actions is not said to have ended with what it printed: stdout: $out; stderr: $err"
+
+  # The two runs of a program that accumulates, with and without --accum memory, each save a
+  # picture of their own, which the other leaves as it was.
+  demos "$c" run jitter_persp --accum memory
+  expect 0 "./demos run jitter_persp --accum memory"
+  local memory plain
+  memory=$(saved_picture "$work/out")
+  demos "$c" run jitter_persp
+  expect 0 "./demos run jitter_persp"
+  plain=$(saved_picture "$work/out")
+  [ "$memory" = "$c/build/screenshots/jitter_persp-accum-memory.png" ] && [ "$plain" = "$c/build/screenshots/jitter_persp.png" ] &&
+    [ -s "$memory" ] && [ -s "$plain" ] && [ "$memory" -ot "$plain" ] ||
+    fail "the runs of jitter_persp with and without --accum memory do not save pictures of their own: $memory, $plain"
 
   demos "$c" try shaded_triangle flat
   expect 0 "./demos try shaded_triangle flat"
