@@ -5,6 +5,7 @@
 // works and what it costs, from a trace of the twin and from the CPU time of its redraws.
 #include "apitrace.h"
 #include "checks.h"
+#include "context.h"
 #include "gallery.h"
 #include "lessons.h"
 
@@ -165,8 +166,12 @@ TEST_P(JitterTwinLesson, ARedrawOfTheTwinCostsLessCPUTimeThanTheSumsInMemory)
     const demo::Program &p = demo::program(GetParam());
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
-    if (demo::glCapabilities().renderer.rfind("llvmpipe", 0) != 0)
-        GTEST_SKIP() << "the sections' costs are llvmpipe's; this GL is " << demo::glCapabilities().renderer;
+    // The costs are those of llvmpipe of Mesa 22.3, where they were measured (another release's
+    // llvmpipe spends otherwise: Mesa 25's redraws the sums in memory for less).
+    demo::ensureContext(GLUT_RGB, 1, 1);
+    if (std::string why = demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
+        !why.empty())
+        GTEST_SKIP() << why;
     std::vector<double> memory, twin;
     for (int turn = 0; turn < 3; turn++)
         for (bool isTwin : {false, true}) {
@@ -192,7 +197,7 @@ TEST_P(JitterTwinLesson, ARedrawOfTheTwinCostsLessCPUTimeThanTheSumsInMemory)
            p.name.c_str(), m, p.twin.c_str(), t, twin.size());
     EXPECT_LT(t, m) << "one redraw of the twin takes no less CPU time than one of the original with its sums in memory";
     if (t < m) {
-        EXPECT_LESSON_SAYS(p.name, "So one redraw of the twin takes less CPU time on llvmpipe than one of the original with its sums in memory");
+        EXPECT_LESSON_SAYS(p.name, "So one redraw of the twin takes less CPU time on llvmpipe of Mesa 22.3 than one of the original with its sums in memory");
     }
 }
 
