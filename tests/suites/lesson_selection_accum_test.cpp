@@ -2357,6 +2357,9 @@ TEST(OverlapPickRules, TheFlipThePickMatrixAndTheOrderOfTheMatrices)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     ensureWindow();
+    if (std::string why = demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
+        !why.empty())
+        GTEST_SKIP() << why;   // when a record is written, and the pixels, are what this GL does
     overlap::init();
     overlap::reshape(200, 200);
     overlap::display();
@@ -2455,6 +2458,9 @@ TEST(OverlapPickRules, TheNameStackAndWhenARecordIsWritten)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     ensureWindow();
+    if (std::string why = demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
+        !why.empty())
+        GTEST_SKIP() << why;   // when a record is written, and the pixels, are what this GL does
     overlap::init();
     overlap::reshape(200, 200);
     while (glGetError() != GL_NO_ERROR) {
