@@ -89,14 +89,14 @@ inline std::string fixed(double v, int places)
 constexpr const char *kMesaUserError = "Mesa: User error: ";
 constexpr const char *kMesa25Error = "Mesa: error: ";
 
-// Why a context of this GL (its GL_RENDERER and GL_VERSION strings) is not the one the rules'
-// pictures were measured on, llvmpipe of Mesa 22.3, or "" where it is. zink on llvmpipe names
+// Why a context of this GL (its GL_RENDERER and GL_VERSION strings) is not the one the lessons'
+// figures and rules were measured on, llvmpipe of Mesa 22.3, or "" where it is. zink on llvmpipe names
 // llvmpipe too, but not first.
 inline std::string notTheMeasuredGL(const std::string &renderer, const std::string &version)
 {
     if (version.find("Mesa 22.3") != std::string::npos && renderer.rfind("llvmpipe", 0) == 0)
         return "";
-    return "the rules' figures are measured with llvmpipe of Mesa 22.3; this GL is " + renderer + ", " + version;
+    return "the lessons' figures and rules are measured with llvmpipe of Mesa 22.3; this GL is " + renderer + ", " + version;
 }
 
 } // namespace demo

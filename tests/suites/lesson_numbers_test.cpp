@@ -247,19 +247,11 @@ class LessonNumbers : public ::testing::TestWithParam<std::string> {};
 // tests measure what differs there instead (Mesa 25 has no accumulation buffer and applies
 // colour material at once; zink, on llvmpipe, reports another line width granularity and
 // returns the accumulation otherwise), so not every figure is tied there.
-constexpr const char *kMeasuredOn = "Mesa 22.3";
-constexpr const char *kMeasuredRenderer = "llvmpipe";
-
 // Why the figures cannot all be tied on this GL; empty on the one they were measured on.
 std::string notTheMeasuredGL()
 {
     demo::ensureContext(GLUT_RGB, 16, 16);
-    const std::string version = (const char *)glGetString(GL_VERSION);
-    const std::string renderer = (const char *)glGetString(GL_RENDERER);
-    if (version.find(kMeasuredOn) != std::string::npos && renderer.rfind(kMeasuredRenderer, 0) == 0)
-        return "";
-    return std::string("every figure of the lessons is measured with ") + kMeasuredRenderer + " of " + kMeasuredOn +
-           ", where each figure test runs; this GL is " + renderer + ", " + version;
+    return demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
 }
 
 TEST_P(LessonNumbers, EveryNumberIsTiedToARunOrMarkedGeneral)
