@@ -340,6 +340,7 @@ TEST(MaskedBlendSphere, ItsPixelsAreTheCornersColoursMixed)
         int x, y, channel;
         int said, round;   // the lesson's figure, and the round sphere's
     };
+    std::vector<int> levels;
     for (const Case &k : {Case{265, 240, 0, 189, 192}, Case{240, 258, 2, 172, 246}}) {
         SCOPED_TRACE("pixel (" + std::to_string(k.x) + ", " + std::to_string(k.y) + ")");
         const Covering cov = covering(s.sphere, k.x, k.y);
@@ -372,6 +373,7 @@ TEST(MaskedBlendSphere, ItsPixelsAreTheCornersColoursMixed)
         const int level = (int)std::lround(255 * mixed);
         const Rgb pixel = s.picture.at(k.x, k.y);
         EXPECT_EQ(level, k.said) << "the mixed colour, rounded";
+        levels.push_back(level);
         EXPECT_EQ(pixel[k.channel], k.said) << "the pixel drawn in this process";
         EXPECT_TRUE(demo::colourAt(shown, k.x, k.y, demo::rgb(mixedRgb[0], mixedRgb[1], mixedRgb[2]), demo::kExact))
             << "the program's pixel is the corners' colours mixed";
@@ -417,6 +419,9 @@ TEST(MaskedBlendSphere, ItsPixelsAreTheCornersColoursMixed)
                                                    nhs + " it is " + values);
         }
     }
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_LESSON_SAYS("masked_blend", "**Where the " + std::to_string(levels[0]) + " and the " + std::to_string(levels[1]) +
+                                           " come from.**");
     demo::expectCleanEscape(app);
 }
 
@@ -429,7 +434,8 @@ TEST(MaskedBlendSphere, EachTermIsExplainedBeforeItIsUsed)
         const char *explained, *used;
     };
     const Case cases[] = {
-        {"- The diffuse term", "n.l"},
+        {"- The diffuse term", "That cosine is written n.l"},
+        {"That cosine is written n.l", "n.l ="},
         {"- The specular term", "n.h"},
         {"- Emission is light", "emission"},
         {"The cube is blended with", "(0.3 + 0.2 * 0.2) * 0.6 * 255 = 52.02"},
