@@ -302,6 +302,11 @@ void roundNormal(int px, int py, double n[3])
 TEST(MaskedBlendSphere, ItsPixelsAreTheCornersColoursMixed)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    // Measured on llvmpipe of Mesa 22.3; zink of Mesa 22.3 crashes feeding the lit sphere back.
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ALPHA | GLUT_DEPTH, kSize, kSize);
+    if (std::string why = demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
+        !why.empty())
+        GTEST_SKIP() << why;
     using namespace masked_blend_src;
     Start s = drawStart();
     const Lighting g = programLighting();
