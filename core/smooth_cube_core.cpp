@@ -9,7 +9,8 @@
 // as before. The other mode is plain and depth-tested.
 // Keys: t/T switches between the smoothed-and-blended and the depth-tested mode; Esc quits.
 // No mouse buttons.
-#include "twin.h"
+#include "standins/context.h"
+#include "standins/matrix.h"
 
 #include <cstdio>
 #include <cstdlib>
