@@ -1,7 +1,7 @@
 // Stands in for GL 1.1's matrix stacks and GLU's matrices: glMatrixMode (one MatrixStack a
 // mode), glLoadIdentity, glPushMatrix, glPopMatrix, glMultMatrixf, glTranslatef, glRotatef,
 // glScalef, glOrtho, glFrustum, gluOrtho2D (ortho with -1 and 1), gluPerspective, gluLookAt and
-// gluPickMatrix, computed as Mesa and GLU compute them (single precision where GL keeps floats,
+// gluPickMatrix, computed as GL 1.x and GLU compute them (single precision where GL keeps floats,
 // each new matrix multiplied on the right), so that the twins' pictures can match the
 // originals'. `Matrix` is the one matrix type every stand-in shares.
 #ifndef TWIN_MATRIX_H

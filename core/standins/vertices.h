@@ -1,8 +1,8 @@
 // Stands in for the vertices GL 1.1 takes from the program as it draws: glBegin, glVertex,
-// glColor, glNormal and glEnd, glVertexPointer and glColorPointer with glEnableClientState, and
-// the display lists that keep them (glNewList, glCallList). The core profile draws only from
-// buffer objects bound in a vertex array object; vertexArray makes one in a call, so that a
-// twin's init sets its vertices up in a line where its original's needed none.
+// glColor, glNormal and glEnd, and glVertexPointer and glColorPointer with
+// glEnableClientState. The core profile draws only from buffer objects bound in a vertex array
+// object; vertexArray makes one in a call, so that a twin's init sets its vertices up in a line
+// where its original's needed none.
 #ifndef TWIN_VERTICES_H
 #define TWIN_VERTICES_H
 
