@@ -7,7 +7,7 @@
 #ifndef ACCUM_CORE_H
 #define ACCUM_CORE_H
 
-#include "twin.h"
+#include "standins/context.h"
 
 // Once, after the context is made: the most passes one sum adds up.
 void accumInit(int passes);

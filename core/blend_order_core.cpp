@@ -3,7 +3,10 @@
 // uniform, overlap in a diamond whose colour is mostly that of the triangle drawn second;
 // blending is the same in the core profile as in OpenGL 1.1.
 // Keys: t/T swaps the drawing order; Esc quits.  No mouse buttons.
-#include "twin.h"
+#include "standins/context.h"
+#include "standins/matrix.h"
+#include "standins/frame.h"
+#include "standins/vertices.h"
 
 #include <cstdlib>
 
@@ -37,29 +40,14 @@ static const GLfloat rightCorners[3][3] = {{0.9, 0.9, 0.0}, {0.3, 0.5, 0.0}, {0.
 static const GLfloat yellow[4] = {1.0, 1.0, 0.0, 0.75};
 static const GLfloat cyan[4] = {0.0, 1.0, 1.0, 0.75};
 
-// A vertex array object over a buffer object of three corners.
-static GLuint triangleArray(const GLfloat corners[3][3])
-{
-    GLuint vao, buffer;
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, 9 * sizeof(GLfloat), corners, GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, (void *)0);
-    glEnableVertexAttribArray(0);
-    glBindVertexArray(0);
-    return vao;
-}
-
 static void init(void)
 {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0.0, 0.0, 0.0, 0.0);
     program = twinProgram(vertexShader, fragmentShader);
-    leftVao = triangleArray(leftCorners);
-    rightVao = triangleArray(rightCorners);
+    leftVao = vertexArray(leftCorners, sizeof leftCorners, {3});
+    rightVao = vertexArray(rightCorners, sizeof rightCorners, {3});
 }
 
 static void drawTriangle(GLuint vao, const GLfloat colour[4])

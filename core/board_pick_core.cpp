@@ -1,10 +1,13 @@
 // board_pick_core: board_pick with OpenGL 3.3 core, which has no selection mode. The nine
 // squares are drawn from one buffer object, each in its colour; a pick goes over the same
-// squares on the CPU (twin.cpp's Selection): each square's corners through the pick matrix
+// squares on the CPU (selection.h's Selection): each square's corners through the pick matrix
 // and the view, clipped to the view volume, name a hit where anything is left. The hit records
 // and their report are those of the original: the column the lower name, the row the upper one.
 // Left button: pick, print the hit records and step the squares hit.  Esc: quit.
-#include "twin.h"
+#include "standins/context.h"
+#include "standins/matrix.h"
+#include "standins/selection.h"
+#include "standins/vertices.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,14 +41,9 @@ static MatrixStack projection, modelview;
 // The corners of square (i, j), as glRecti(i, j, i + 1, j + 1) gives them, at 4 * (3 * i + j).
 static GLfloat corners[9 * 4][3];
 
-void init(void)
+// The corners of the nine squares, in a vertex array object.
+static GLuint squaresArray(void)
 {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            board[i][j] = 0;
-    glClearColor(0.0, 0.0, 0.0, 0.0);
-    program = twinProgram(vertexShader, fragmentShader);
-
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++) {
             GLfloat (*c)[3] = &corners[4 * (3 * i + j)];
@@ -55,15 +53,17 @@ void init(void)
                 for (int a = 0; a < 3; a++)
                     c[k][a] = square[k][a];
         }
-    GLuint buffer;
-    glGenVertexArrays(1, &squaresVao);
-    glBindVertexArray(squaresVao);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, (void *)0);
-    glEnableVertexAttribArray(0);
-    glBindVertexArray(0);
+    return vertexArray(corners, sizeof corners, {3});
+}
+
+void init(void)
+{
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            board[i][j] = 0;
+    glClearColor(0.0, 0.0, 0.0, 0.0);
+    program = twinProgram(vertexShader, fragmentShader);
+    squaresVao = squaresArray();
 }
 
 // The nine squares: drawn, or else gone over in selection, the column the lower name, the row

@@ -4,7 +4,7 @@
 // accumulation buffer, so each pass is drawn into a layer of its own of a texture array and the
 // return is one draw that adds the layers up in floats (accum_core.h).
 // Keys: Esc quits.  No mouse buttons.
-#include "twin.h"
+#include "standins/context.h"
 
 #include <cmath>
 #include <cstdlib>

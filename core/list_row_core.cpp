@@ -5,7 +5,10 @@
 // where the origin was moved to. display never resets the modelview matrix, so a redraw without
 // a reshape (an expose) draws the row 15 units further right.
 // Keys: Esc quits.  No mouse buttons.
-#include "twin.h"
+#include "standins/context.h"
+#include "standins/matrix.h"
+#include "standins/frame.h"
+#include "standins/vertices.h"
 
 #include <cstdlib>
 
@@ -44,26 +47,11 @@ static void setColour(GLfloat r, GLfloat g, GLfloat b)
     current[3] = 1.0;
 }
 
-// A vertex array object over a buffer object of 2D points.
-static GLuint points(const GLfloat (*xy)[2], GLsizeiptr bytes)
-{
-    GLuint vao, buffer;
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, bytes, xy, GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, (void *)0);
-    glEnableVertexAttribArray(0);
-    glBindVertexArray(0);
-    return vao;
-}
-
 static void init(void)
 {
     program = twinProgram(vertexShader, fragmentShader);
-    triangleVao = points(triangleCorners, sizeof triangleCorners);
-    lineVao = points(lineEnds, sizeof lineEnds);
+    triangleVao = vertexArray(triangleCorners, sizeof triangleCorners, {2});
+    lineVao = vertexArray(lineEnds, sizeof lineEnds, {2});
 }
 
 // Draws the vertices in the current colour through the current matrices.

@@ -1,12 +1,16 @@
 // masked_blend_core: masked_blend with OpenGL 3.3 core. The opaque yellow sphere is drawn first
 // with depth writes; the translucent cyan cube last, blended, with the depth buffer read-only.
 // What the two display lists held, GLUT's sphere and cube, is in buffer objects, each drawn by
-// a call of its own; both are lit by the fixed lighting equation in a shader (twin.cpp), the
+// a call of its own; both are lit by the fixed lighting equation in a shader (lighting.h), the
 // cube's alpha its diffuse reflectance's. An idle-driven animation moves them through each
 // other until they have exchanged depths.
 // Keys: a/A starts the animation from the start positions; r/R puts both back; Esc quits.
 // No mouse buttons.
-#include "twin.h"
+#include "standins/context.h"
+#include "standins/matrix.h"
+#include "standins/frame.h"
+#include "standins/lighting.h"
+#include "standins/shapes.h"
 
 #include <cstdlib>
 

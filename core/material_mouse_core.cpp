@@ -1,10 +1,14 @@
 // material_mouse_core: material_mouse with OpenGL 3.3 core. The lit sphere is GLUT's triangles
-// in a buffer object; the fixed lighting equation runs in the vertex shader (twin.cpp), and
+// in a buffer object; the fixed lighting equation runs in the vertex shader (lighting.h), and
 // colour material is the shader taking the current colour, a uniform here, for the diffuse
 // reflectance. Each mouse button steps one component of the stored diffuse colour by 0.1,
 // wrapping past 1.0, and makes the whole colour the current one.
 // Buttons: left steps red, middle green, right blue.  Keys: Esc quits.
-#include "twin.h"
+#include "standins/context.h"
+#include "standins/matrix.h"
+#include "standins/frame.h"
+#include "standins/lighting.h"
+#include "standins/shapes.h"
 
 #include <cstdlib>
 

@@ -2,10 +2,13 @@
 // coordinates by the program's own modelview matrix at the point where the original gave it,
 // inside the rotation that places the wire-cube marker and outside the torus's
 // transformations, so the rotation moves the light but not the torus. The torus is lit by the
-// fixed lighting equation in a shader (twin.cpp); the marker is drawn unlit by a shader of its
+// fixed lighting equation in a shader (lighting.h); the marker is drawn unlit by a shader of its
 // own, in the colour the original set with lighting off.
 // Buttons: left turns the light 30 degrees further about the x axis.  Keys: Esc quits.
-#include "twin.h"
+#include "standins/context.h"
+#include "standins/matrix.h"
+#include "standins/lighting.h"
+#include "standins/shapes.h"
 
 #include <cstdlib>
 

@@ -1,10 +1,13 @@
 // overlap_pick_core: overlap_pick with OpenGL 3.3 core, which has no selection mode. The three
 // rectangles at three depths are drawn from one buffer object, depth-tested: yellow in front,
 // cyan behind it and magenta at the back. A pick goes over the same rectangles on the CPU
-// (twin.cpp's Selection): each clipped to the pick volume, a hit record with its depth where
+// (selection.h's Selection): each clipped to the pick volume, a hit record with its depth where
 // anything is left, in drawing order, printed as the original prints them.
 // Left button: print the hit records under the pointer.  Esc: quit.
-#include "twin.h"
+#include "standins/context.h"
+#include "standins/matrix.h"
+#include "standins/selection.h"
+#include "standins/vertices.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,16 +50,7 @@ void init(void)
     glClearColor(0.0, 0.0, 0.0, 0.0);
     glEnable(GL_DEPTH_TEST);   // the depth range stays GL's initial 0 to 1
     program = twinProgram(vertexShader, fragmentShader);
-
-    GLuint buffer;
-    glGenVertexArrays(1, &rectsVao);
-    glBindVertexArray(rectsVao);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof rects, rects, GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, (void *)0);
-    glEnableVertexAttribArray(0);
-    glBindVertexArray(0);
+    rectsVao = vertexArray(rects, sizeof rects, {3});
 }
 
 // The three rectangles: drawn, or else gone over in selection, each named 1, 2 and 3.

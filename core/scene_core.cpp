@@ -2,6 +2,8 @@
 // lit by one positional light fixed at (0, 0, 10) in eye coordinates. GLUT's solids are in
 // buffer objects, made once by init.
 #include "scene_core.h"
+#include "standins/lighting.h"
+#include "standins/shapes.h"
 
 const float j8[JITTER_PASSES][2] = {
     {-0.334818f, 0.435331f}, {0.286438f, -0.393495f}, {0.459462f, 0.14154f},

@@ -4,7 +4,7 @@
 #ifndef SCENE_CORE_H
 #define SCENE_CORE_H
 
-#include "twin.h"
+#include "standins/matrix.h"
 
 // The number of jittered passes in one redraw; each adds 1 / JITTER_PASSES of itself.
 #define JITTER_PASSES 8

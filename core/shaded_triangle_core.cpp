@@ -3,7 +3,10 @@
 // the vertex shader places them with the program's own projection matrix and hands the colour
 // on, and GL interpolates it across the triangle as the fixed pipeline's smooth shading did.
 // Keys: Esc quits.  No mouse buttons.
-#include "twin.h"
+#include "standins/context.h"
+#include "standins/matrix.h"
+#include "standins/frame.h"
+#include "standins/vertices.h"
 
 #include <cstdlib>
 
@@ -44,18 +47,7 @@ void init(void)
 {
     glClearColor(0.0, 0.0, 0.0, 0.0);
     program = twinProgram(vertexShader, fragmentShader);
-
-    GLuint buffer;
-    glGenVertexArrays(1, &triangleVao);
-    glBindVertexArray(triangleVao);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof corners[0], (void *)0);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof corners[0], (void *)(2 * sizeof(GLfloat)));
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glBindVertexArray(0);
+    triangleVao = vertexArray(corners, sizeof corners, {2, 3});
 }
 
 void triangle(void)

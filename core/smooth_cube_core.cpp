@@ -9,7 +9,8 @@
 // as before. The other mode is plain and depth-tested.
 // Keys: t/T switches between the smoothed-and-blended and the depth-tested mode; Esc quits.
 // No mouse buttons.
-#include "twin.h"
+#include "standins/context.h"
+#include "standins/matrix.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,13 +76,10 @@ static MatrixStack projection, modelview;
 static GLuint samplesFramebuffer, samplesColour;
 static GLint windowW, windowH;
 
-static void init(void)
+// The smoothed mode's framebuffer object, its colour and the way its samples are averaged, in
+// place of glEnable(GL_POLYGON_SMOOTH); reshape gives the colour its size.
+static void samplesInit(void)
 {
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glClearColor(0.0, 0.0, 0.0, 0.0);
-    program = twinProgram(vertexShader, fragmentShader);
     glGenFramebuffers(1, &samplesFramebuffer);
     resolveByBlit = twinShadersES();
     if (resolveByBlit) {
@@ -93,6 +91,16 @@ static void init(void)
         glGenVertexArrays(1, &resolveVao);
         glGenTextures(1, &samplesColour);
     }
+}
+
+static void init(void)
+{
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glClearColor(0.0, 0.0, 0.0, 0.0);
+    program = twinProgram(vertexShader, fragmentShader);
+    samplesInit();
 }
 
 // The multisample texture the shader reads, attached to the framebuffer object bound (OpenGL

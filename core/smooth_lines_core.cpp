@@ -7,7 +7,10 @@
 // does, the widths the GL offers for smoothed lines.
 // Keys: a/A toggles smoothing and blending; r/R turns the lines 20 degrees in opposite senses;
 // Esc quits.  No mouse buttons.
-#include "twin.h"
+#include "standins/context.h"
+#include "standins/matrix.h"
+#include "standins/frame.h"
+#include "standins/vertices.h"
 
 #include <cmath>
 #include <cstdio>
@@ -67,14 +70,7 @@ void init(void)
     lineWidth = 3.0;
     glClearColor(0.0, 0.0, 0.0, 0.0);
     program = twinProgram(vertexShader, fragmentShader);
-    glGenVertexArrays(1, &quadVao);
-    glBindVertexArray(quadVao);
-    glGenBuffers(1, &quadBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-    glBufferData(GL_ARRAY_BUFFER, 8 * sizeof(GLfloat), NULL, GL_DYNAMIC_DRAW);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, (void *)0);
-    glEnableVertexAttribArray(0);
-    glBindVertexArray(0);
+    quadVao = vertexArray(NULL, 8 * sizeof(GLfloat), {2}, &quadBuffer);
 }
 
 // A point of the scene in window coordinates, through the current matrices and the viewport.

@@ -1,8 +1,15 @@
 // What the lessons' core-profile sections say of the twins' code (docs/lessons, "In
 // core-profile GL"): what a stand-in for the fixed pipeline keeps and in what order, each shown
-// by the twin's own functions (core/NAME_core.cpp, on core/twin.cpp) run in a 3.3 core context
+// by the twin's own functions (core/NAME_core.cpp, on core/standins/) run in a 3.3 core context
 // of this process, and the phrase then found in its page. One banner a lesson.
-#include "twin.h"   // first: libepoxy's GL header before any other
+// Every stand-in's header here, outside the twins' namespaces below.
+#include "standins/context.h"   // first: libepoxy's GL header before any other
+#include "standins/frame.h"
+#include "standins/lighting.h"
+#include "standins/matrix.h"
+#include "standins/selection.h"
+#include "standins/shapes.h"
+#include "standins/vertices.h"
 #include "accum_core.h"
 #include "scene_core.h"
 
@@ -1014,7 +1021,7 @@ TEST(OverlapPickTwinRules, TheSelectionStandInsGiveGLsRecordsAndAColourPickGives
     glDisable(GL_DEPTH_TEST);
     EXPECT_EQ(centre, 1) << "yellow alone, the front-most";
     EXPECT_EQ(cyansColumn, 2) << "cyan alone";
-    EXPECT_LESSON_SAYS("overlap_pick", "`selectLoadName` and `selectPolygon` (in [core/twin.cpp](../../core/twin.cpp)) do what "
+    EXPECT_LESSON_SAYS("overlap_pick", "`selectLoadName` and `selectPolygon` (in [core/standins/selection.cpp](../../core/standins/selection.cpp)) do what "
                                        "`glLoadName` and the drawing do in selection mode: `selectPolygon` takes the corners through "
                                        "the same matrix as the drawing, clips the rectangle to the view volume and, if anything of it "
                                        "is left, keeps the least and the greatest depth of what is left; the next name change writes "
@@ -1118,7 +1125,7 @@ TEST(BoardPickTwinRules, TheSquaresTheSelectionStandInsAndAColourPick)
     EXPECT_LESSON_SAYS("board_pick", "`glRecti` is gone: each square's four corners lie in one buffer object, and a square is one draw "
                                      "of them, its colour handed to the shader run for each of its [fragments](glossary.md#fragment).");
     EXPECT_LESSON_SAYS("board_pick", "In a pick, `selectLoadName`, `selectPushName` and `selectPopName` (in "
-                                     "[core/twin.cpp](../../core/twin.cpp)) keep the name stack as a list of names, the column at the "
+                                     "[core/standins/selection.cpp](../../core/standins/selection.cpp)) keep the name stack as a list of names, the column at the "
                                      "bottom and the row on top, and write a record with both names at each change after a hit, as GL "
                                      "does;");
     EXPECT_LESSON_SAYS("board_pick", "A shader-based program can pick another way: draw the board once more into an off-screen "

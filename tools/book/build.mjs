@@ -277,7 +277,7 @@ function sideBySide(p) {
   };
 }
 
-// A source file alone (core/twin.cpp and the like), its lines numbered, each with the id LN.
+// A source file alone (core/standins/selection.cpp and the like), its lines numbered, each with the id LN.
 function sourceAlone(file) {
   const lang = /\.(h|cpp)$/.test(file) ? 'cpp' : 'plaintext';
   return highlightedLines(read(file), lang).map((l, i) =>

@@ -25,11 +25,12 @@ const here = path.join(root, 'tools/web');
 const sha256 = (file) => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
 const html = (text) => String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 
-// What the modules are built from: all of core/, the web build's CMake project and the hooks
-// linked into each module, the patching and every twin's variant.
+// What the modules are built from: all of core/ (the twins and their stand-ins), the aspect fit
+// the stand-ins share with the originals, the web build's CMake project and the hooks linked
+// into each module, the patching and every twin's variant.
 function moduleSources() {
-  const files = fs.readdirSync(path.join(root, 'core')).filter((f) => /\.(cpp|h)$/.test(f)).map((f) => `core/${f}`);
-  files.push('tools/web/CMakeLists.txt', 'tools/web/twin_hooks.js', 'cmake/apply_patch.cmake');
+  const files = fs.readdirSync(path.join(root, 'core'), { recursive: true }).filter((f) => /\.(cpp|h)$/.test(f)).map((f) => `core/${f}`);
+  files.push('common/aspect_fit.h', 'tools/web/CMakeLists.txt', 'tools/web/twin_hooks.js', 'cmake/apply_patch.cmake');
   for (const e of experiments()) if (e.diff) files.push(e.diff);
   return files.sort();
 }
