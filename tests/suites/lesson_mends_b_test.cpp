@@ -140,7 +140,7 @@ TEST(MaterialMouseMends, AScaledModelHasShorterOrLongerNormals)
                                          "the sphere the centre pixel reads " + std::to_string(cases[1].centre) + " instead of " +
                                          std::to_string(cases[0].centre) + ". Scale it down and they come out longer, the sphere "
                                          "brighter: with `glScalef(0.5, 0.5, 0.5)` it reads " + std::to_string(cases[2].centre) +
-                                         ". `glEnable(GL_NORMALIZE)` makes them unit length again, and both read " +
+                                         ". `glEnable(GL_NORMALIZE)` makes them unit length again. With it on, both read " +
                                          std::to_string(cases[3].centre) + ".");
     EXPECT_EQ(cases[3].centre, cases[4].centre);
 }
