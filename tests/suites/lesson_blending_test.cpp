@@ -365,9 +365,8 @@ TEST(SmoothLinesLesson, QuotesTheReportAndTheEdgeColours)
     if (renderer.rfind("llvmpipe", 0) == 0) {
         EXPECT_LESSON_SAYS("smooth_lines", folded(app.output()));
     } else if (renderer.rfind("zink", 0) == 0) {
-        EXPECT_LESSON_SAYS("smooth_lines", "zink, Mesa's GL on Vulkan, says " +
-                                               app.output().substr(app.output().find("is ") + 3, 3) +
-                                               " for the granularity");
+        EXPECT_LESSON_SAYS("smooth_lines", "which the program's one decimal prints as " +
+                                               app.output().substr(app.output().find("is ") + 3, 3) + ".");
     }
     EXPECT_LESSON_SAYS("smooth_lines", "Mesa's llvmpipe answers:");
     // What the report's numbers allow, as the program prints them.

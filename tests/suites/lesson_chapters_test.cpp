@@ -68,8 +68,9 @@ TEST(SmoothLinesChapter, TheRowsCoverageIsWorkedOutFromTheLinesPlaceAndWidth)
     EXPECT_LESSON_SAYS("smooth_lines", d1 + " for pixels " + std::to_string(mid - 1) + " and " + std::to_string(mid + 1) + ", " + d2 +
                                            " for " + std::to_string(mid - 2) + " and " + std::to_string(mid + 2) + ", " + d3 +
                                            " for " + std::to_string(mid - 3) + " and " + std::to_string(mid + 3));
-    EXPECT_LESSON_SAYS("smooth_lines", "llvmpipe covers a pixel fully when its centre lies within half the width, " + trimmed(width / 2) +
-                                           ", of the line's centre");
+    EXPECT_LESSON_SAYS("smooth_lines", "llvmpipe covers a pixel fully when its centre lies within half the width less half a pixel, " +
+                                           fixed(width / 2 - 0.5, 1) + ", of the line's centre, and fades it to nothing at half the "
+                                           "width plus half a pixel, " + fixed(width / 2 + 0.5, 1) + ":");
     EXPECT_LESSON_SAYS("smooth_lines", "coverage = " + trimmed(width / 2 + 0.5) + " - d, kept between 0 and 1");
     const double partial = coverage(mid + 2);
     EXPECT_LESSON_SAYS("smooth_lines", "So " + std::to_string(mid - 1) + ", " + std::to_string(mid) + " and " + std::to_string(mid + 1) +

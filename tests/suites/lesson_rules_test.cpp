@@ -176,7 +176,7 @@ TEST(TwinSectionRules, TheWordsOfShaderBasedGLStayInTheirSection)
             EXPECT_FALSE(std::regex_search(line, words)) << "docs/lessons/" << name << ".md:" << number << ": " << line;
         }
         EXPECT_LESSON_SAYS(name, "*For readers who know shader-based GL: the words of this section (shaders, buffer objects and "
-                                 "the like) are not used elsewhere in the lessons, but in the recap's column on the twin.*");
+                                 "the like) are used nowhere else in the lessons except the recap's twin column.*");
     }
 }
 
@@ -769,8 +769,7 @@ TEST(MaterialMouseRules, WhenMesaAppliesTheCurrentColourDependsOnTheOrder)
         EXPECT_EQ(centreWith(o.setUp), o.centre) << o.what;
     EXPECT_LESSON_SAYS("material_mouse", "a change counts only once a `glBegin`/`glEnd` has passed.");
     EXPECT_LESSON_SAYS("material_mouse", "The other way round, `glColorMaterial` after the enable, it applies the current colour at once: "
-                                         "the sphere starts white, its centre pixel " + std::to_string(orders[1].centre) +
-                                         ", with no colour given after.");
+                                         "the sphere starts white, with no colour given after");
     EXPECT_LESSON_SAYS("material_mouse", "after `glColorMaterial`, as `init` has it, Mesa 22.3 applies the current colour only when it changes after `glEnable(GL_COLOR_MATERIAL)`");
     EXPECT_LESSON_SAYS("material_mouse", "Without the last four lines of `init`, Mesa 22.3 starts the sphere in the 0.5 grey of "
                                          "`glMaterialfv`, and black then white without the empty `glBegin`/`glEnd` between them still "
@@ -1522,8 +1521,9 @@ TEST(GlossaryRules, GLUsesANormalAsGivenUnlessNormalizeIsOn)
         glDisable(GL_DEPTH_TEST);
         EXPECT_LT(shortNormals.r, asDrawn.r - 30) << "normals of length 0.5 light it darker";
     }
-    EXPECT_LESSON_SAYS("orbit_light", "Lighting uses the normals; scaling the model scales them too, and the shading then turns too "
-                                      "dark or too bright unless `glEnable(GL_NORMALIZE)` makes them unit length again.");
+    EXPECT_LESSON_SAYS("orbit_light", "Lighting uses the normals after the modelview matrix has transformed them. Scale the model up "
+                                      "and they come out shorter, the shading darker; scale it down and they come out longer, the "
+                                      "shading brighter, unless `glEnable(GL_NORMALIZE)` makes them unit length again.");
     EXPECT_EQ(asDrawn, (Rgb{189, 189, 10}));
     EXPECT_EQ(longNormals, (Rgb{255, 255, 255})) << "normals of length 2 light it brighter";
     EXPECT_EQ(normalized, asDrawn) << "GL_NORMALIZE gives them length 1 again";

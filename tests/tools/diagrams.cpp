@@ -710,8 +710,8 @@ Diagram blendOrderPath()
 }
 
 // A point's coverage by a smoothed line from a to b, `width` wide, in window coordinates: full
-// within half the width of its centre line, falling to none over the next pixel, and the same
-// beyond the ends (llvmpipe's, and the twin's, sum).
+// within half the width less half a pixel of its centre line, falling to none at half the width
+// plus half a pixel, and the same beyond the ends (llvmpipe's, and the twin's, sum).
 double coverage(double x, double y, double ax, double ay, double bx, double by, double width)
 {
     double ux = bx - ax, uy = by - ay, length = std::hypot(ux, uy);
@@ -784,7 +784,8 @@ Diagram lineCoverage()
     svg.text(ox, 20, "smooth_lines at start: row " + std::to_string(row) + ", x " + std::to_string(x0) + " to " +
                          std::to_string(x0 + cols - 1) + ", magnified " + std::to_string(z) + " times, and the green line (" +
                          num(t.width) + " pixels wide) across it");
-    svg.text(ox, 38, "a pixel's coverage: 1 within " + num(t.width / 2) + " of the line's centre, falling to 0 over the next pixel:");
+    svg.text(ox, 38, "coverage: 1 up to d = " + num(t.width / 2 - 0.5) + " (half the width less half a pixel), 0 from d = " +
+                         num(t.width / 2 + 0.5) + " (half the width plus half a pixel):");
     svg.text(ox, 54, "c = " + num(t.width / 2 + 0.5) + " - d, kept between 0 and 1, where d is the centre's distance from the line's centre");
     // The band, drawn in the magnified rows above, at and below the row (y from the bottom).
     auto X = [&](double x) { return gx + (x - x0) * z; };
@@ -808,7 +809,8 @@ Diagram lineCoverage()
     band(0, "stroke=\"white\" stroke-width=\"2\"");
     for (double s : {-1.0, 1.0}) {
         band(s * t.width / 2, "stroke=\"white\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
-        band(s * (t.width / 2 + 1), "stroke=\"#ffcc00\" stroke-width=\"1.5\" stroke-dasharray=\"3 3\"");
+        band(s * (t.width / 2 - 0.5), "stroke=\"#3366ff\" stroke-width=\"1.5\" stroke-dasharray=\"3 3\"");
+        band(s * (t.width / 2 + 0.5), "stroke=\"#ffcc00\" stroke-width=\"1.5\" stroke-dasharray=\"3 3\"");
     }
     double ty = Y(yc - 1 - 0.5) + 18;
     svg.text(ox - 2, ty, "x");
@@ -833,8 +835,9 @@ Diagram lineCoverage()
         svg.text(x, ty + 48, num(255 * cov, 1), "middle");
         svg.text(x, ty + 64, std::to_string(shown), "middle");
     }
-    svg.text(ox, ty + 90, "white: the line's centre and its edges, " + num(t.width / 2) + " either side; yellow dots: where");
-    svg.text(ox, ty + 106, "coverage reaches 0, a pixel further out; the rows above and below dimmed; shown: the picture's green");
+    svg.text(ox, ty + 90, "white: the line's centre and its edges, " + num(t.width / 2) + " either side; blue dots: where coverage begins");
+    svg.text(ox, ty + 106, "to fall, half a pixel inside them; yellow dots: where it reaches 0, half a pixel outside them;");
+    svg.text(ox, ty + 122, "the rows above and below dimmed; shown: the picture's green");
     d.svg = svg.file("smooth_lines: one row's coverage of the green line");
     return d;
 }
