@@ -28,6 +28,7 @@
 #include "app.h"
 #include "capabilities.h"
 #include "programs.h"
+#include "text.h"
 
 #include <cctype>
 #include <climits>
