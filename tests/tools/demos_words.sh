@@ -125,6 +125,19 @@ refusals() {
   while read -r word; do
     grep -qE -- "^\./demos (.* )?$word( |$)" <<<"$block" || fail "docs/building.md's list of the ./demos words leaves out '$word'"
   done <<<"$usage_words"
+  # Each word that ./demos's last case takes is in its refusal of an unknown word and in its
+  # usage, and this script runs it (docs/building.md: where a new word goes).
+  local branches refused
+  branches=$(sed -n '/^case "${1:-}" in$/,/^esac$/p' "$c/demos" | sed -n 's/^  \([-a-z|]*\))$/\1/p' | tr '|' '\n' |
+    grep -vxE -- '-h|help' | sort -u)
+  demos "$c" rnu
+  refused=$(sed -n 's/.*; the words are //p' <<<"$err" | sed 's/ (.*//; s/, / /g; s/ and / /' | tr ' ' '\n' | sort -u)
+  [ -n "$branches" ] && [ "$branches" = "$refused" ] ||
+    fail "the words ./demos takes ($(echo $branches)) are not those its refusal names ($(echo $refused))"
+  while read -r word; do
+    grep -qxF -- "$word" <<<"$usage_words" || fail "./demos takes '$word', which its usage leaves out"
+    grep -qE -- "(\"$word[ |]|demos \"\\\$c\" $word\$)" "$0" || fail "tests/tools/demos_words.sh never runs ./demos $word"
+  done <<<"$branches"
   demos "$c"
   expect 2 "./demos alone"
   [[ $err == "usage: ./demos run NAME"* ]] || fail "./demos alone: no usage on standard error: $err"
