@@ -8,7 +8,7 @@
 #   get NAME FIELD   the program's FIELD (folder, title, shows, keys, twin, thumbnail...)
 #   with FIELD       the programs that have FIELD (twin, reads back, stateless...)
 #   list             each program, what it shows and its keys, as ./demos list prints them
-#   dump             every block, one field a line, tab-separated (tests/tools/programs.cpp
+#   dump             every block, one field a line, tab-separated (tests/tools/programs_dump.cpp
 #                    writes the same from the C++ reader, and the suite compares the two)
 #   check            nothing, where the table can be read
 # A line the reader cannot take ends it with status 2 and one line, "programs.txt:LINE: WHY",
