@@ -112,6 +112,8 @@ build() {
 }
 
 [ $# -ge 2 ] || usage
+# A line of programs.txt that its reader cannot take, refused in its one line before anything.
+why=$(tools/programs.sh check 2>&1) || { say "$why"; exit 2; }
 case $1 in
   build) [ $# -eq 2 ] || usage; build "$2" ;;
   check) [ $# -eq 2 ] || usage; recover "${2%/}"; exec node tools/web/pages.mjs check "$2" ;;

@@ -106,12 +106,13 @@ build_freeglut_in() {
   logged "$log" cmake --install "$FREEGLUT/build"
 }
 
-# Configures and builds the demos (no tests: they drive Linux processes) into BUILD_DIR/bin.
+# Configures and builds the demos (no tests: they drive Linux processes) into BUILD_DIR/bin, by
+# the preset windows (CMakePresets.json: the toolchain file, a static freeglut), on the freeglut
+# built above.
 build_demos() {
   echo "windows: building the demos in $BUILD"
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=OFF -DDEMO_STATIC_FREEGLUT=ON -DGLUT_INCLUDE_DIR="$FREEGLUT/install/include" \
-    -DGLUT_glut_LIBRARY_RELEASE="$FREEGLUT/install/lib/libglut.a" >/dev/null
+  (cd "$ROOT" && cmake --preset windows -B "$BUILD" -DGLUT_INCLUDE_DIR="$FREEGLUT/install/include" \
+    -DGLUT_glut_LIBRARY_RELEASE="$FREEGLUT/install/lib/libglut.a" >/dev/null)
   cmake --build "$BUILD" --parallel "$(nproc)"
 }
 

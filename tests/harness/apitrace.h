@@ -6,6 +6,7 @@
 #include "app.h"
 #include "capabilities.h"
 #include "programs.h"
+#include "text.h"
 
 #include <cmath>
 #include <cstdio>

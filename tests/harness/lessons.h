@@ -5,6 +5,7 @@
 
 #include "capabilities.h"
 #include "programs.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include "app.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -225,22 +224,6 @@ std::vector<Program> readPrograms(std::istream &in, std::string *problem)
 
 std::string sourceDir() { return setting("DEMO_SOURCE_DIR", DEMO_DEFAULT_SOURCE_DIR); }
 
-std::string shellWord(const std::string &word)
-{
-    std::string q = "'";
-    for (char c : word)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 std::vector<std::string> filesIn(const std::string &dir, const std::string &suffix)
 {
     std::vector<std::string> names;
@@ -255,20 +238,6 @@ std::vector<std::string> filesIn(const std::string &dir, const std::string &suff
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string folded(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        if (!isspace((unsigned char)c))
-            out += c;
-        else if (!out.empty() && out.back() != ' ')
-            out += ' ';
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
 }
 
 std::string experimentPath(const std::string &program, const std::string &experiment)

@@ -5,6 +5,8 @@
 #ifndef DEMO_PROGRAMS_H
 #define DEMO_PROGRAMS_H
 
+#include "text.h"   // readFile, folded and shellWord, for the files that took them from here
+
 #include <istream>
 #include <string>
 #include <vector>
@@ -111,19 +113,9 @@ std::vector<std::string> twinnedNames();
 // Where the project's sources are (programs.txt, the sources, docs/).
 std::string sourceDir();
 
-// A word for sh -c that stands for `word` whatever it holds (spaces, quotes, any letters).
-std::string shellWord(const std::string &word);
-
-// The whole text of a file; empty when it cannot be read.
-std::string readFile(const std::string &path);
-
 // The names of the files in `dir` that end in `suffix` (and are longer), sorted; every name
 // but . and .. for an empty suffix.
 std::vector<std::string> filesIn(const std::string &dir, const std::string &suffix);
-
-// Text on one line: each run of white space (line ends too) a single space, none at the ends;
-// as the lessons are read, and as a report of several lines is given in one.
-std::string folded(const std::string &text);
 
 // The built variant of a program with one experiment's patch applied.
 std::string experimentPath(const std::string &program, const std::string &experiment);

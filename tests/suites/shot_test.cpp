@@ -326,31 +326,38 @@ TEST(Shot, SaysSoWhenTheProgramEndsDuringTheActions)
     EXPECT_NE(access(out.c_str(), F_OK), 0) << "a picture was saved";
 }
 
-// --here on this test's private display, as on a user's: the actions are performed in the
-// program's window there, the picture saved, and the window left open, passing on its output,
-// until Esc ends it.
+// --here on this test's private display, as on a user's, and --where-shown (./demos run's) where
+// DISPLAY is set: the actions are performed in the program's window there, the picture saved, and
+// the window left open, passing on its output, until Esc ends it.
 TEST(Shot, HereLeavesTheWindowOpenUntilEsc)
 {
-    std::string out = pictureFile("here");
-    // demo_shot starts board_pick, whose window the driver waits on: demo_shot is its launcher.
-    demo::Options opts;
-    opts.launcher = {demo::programPath("demo_shot"), "--here", "--executable"};
-    opts.args = {"board_pick", out, "click", "1", "50", "50"};
-    opts.title = "board_pick";
-    demo::App shot("board_pick", demo::launch("board_pick", opts));
-    ASSERT_TRUE(shot.ready()) << shot.errors();
-    ASSERT_TRUE(shot.waitOutput([](const std::string &o) { return o.find("press Esc") != std::string::npos; }))
-        << "demo_shot did not hand the window over: " << shot.output() << shot.errors();
-    Image saved;
-    ASSERT_TRUE(saved.load(out));
-    unlink(out.c_str());
-    EXPECT_TRUE(demo::colourAt(saved, 50, 50, Rgb{85, 85, 85}));
-    EXPECT_TRUE(demo::samePicture(shot.settled(), saved, demo::kExact));
-    size_t before = shot.output().size();
-    shot.click(1, 83, 16);   // the user's own press: its report comes through
-    EXPECT_TRUE(shot.waitOutput([&](const std::string &o) { return o.find("names are 2 2", before) != std::string::npos; }))
-        << shot.output();
-    demo::expectCleanEscape(shot);
+    for (const char *where : {"--here", "--where-shown"}) {
+        SCOPED_TRACE(where);
+        std::string out = pictureFile("here");
+        // demo_shot starts board_pick, whose window the driver waits on: demo_shot is its launcher.
+        demo::Options opts;
+        opts.launcher = {demo::programPath("demo_shot"), where, "--executable"};
+        opts.args = {"board_pick", out, "click", "1", "50", "50"};
+        opts.title = "board_pick";
+        demo::App shot("board_pick", demo::launch("board_pick", opts));
+        ASSERT_TRUE(shot.ready()) << shot.errors();
+        ASSERT_TRUE(shot.waitOutput([](const std::string &o) { return o.find("press Esc") != std::string::npos; }))
+            << "demo_shot did not hand the window over: " << shot.output() << shot.errors();
+        Image saved;
+        ASSERT_TRUE(saved.load(out));
+        unlink(out.c_str());
+        EXPECT_TRUE(demo::colourAt(saved, 50, 50, Rgb{85, 85, 85}));
+        EXPECT_TRUE(demo::samePicture(shot.settled(), saved, demo::kExact));
+        size_t before = shot.output().size();
+        shot.click(1, 83, 16);   // the user's own press: its report comes through
+        EXPECT_TRUE(shot.waitOutput([&](const std::string &o) { return o.find("names are 2 2", before) != std::string::npos; }))
+            << shot.output();
+        // --where-shown says where it shows the program, and nothing else of its own.
+        shot.escape();
+        EXPECT_EQ(shot.waitExit(), demo::exitedWith(0));
+        EXPECT_EQ(shot.ownErrors(), std::string(where) == "--here" ? ""
+                                    : "demo_shot: showing board_pick on " + demo::displayName() + "\n");
+    }
 }
 
 } // namespace

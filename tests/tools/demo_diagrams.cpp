@@ -3,6 +3,7 @@
 // it is.
 #include "diagrams.h"
 #include "programs.h"
+#include "text.h"
 
 #include <cstdio>
 #include <fstream>

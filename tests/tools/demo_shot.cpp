@@ -1,4 +1,4 @@
-// demo_shot [--here] [--executable FILE] NAME OUT.png [ACTION...]: runs a program of programs.txt,
+// demo_shot [--here | --where-shown] [--executable FILE] NAME OUT.png [ACTION...]: runs a program of programs.txt,
 // performs the actions in turn (none given: those of its first picture line, so that the
 // picture saved is the one the README's table and the gallery show), saves the settled picture after them to OUT.png and passes on
 // what the program printed, then says where the picture is (quoted as a shell reads it pasted,
@@ -17,6 +17,8 @@
 // Without --here the program runs on a private virtual display and is ended with Esc after the
 // picture. With --here it runs on $DISPLAY and is left open there after the picture, its output
 // passed on as it comes, until it ends (Esc in its window); its exit status is then demo_shot's.
+// --where-shown (./demos run and try) decides between the two: --here where DISPLAY is set, else
+// the private display; it says which on standard error.
 //
 // --executable runs FILE (a variant of the program built elsewhere) under the program's name.
 // demo_shot --check NAME ACTION... only checks the actions for that program's window: status 2
@@ -26,6 +28,7 @@
 #include "app.h"
 #include "capabilities.h"
 #include "programs.h"
+#include "text.h"
 
 #include <cctype>
 #include <climits>
@@ -40,7 +43,7 @@ constexpr double kEffectSeconds = 3;
 
 int usage()
 {
-    fprintf(stderr, "usage: demo_shot [--here] [--executable FILE] NAME OUT.png [ACTION...]\n"
+    fprintf(stderr, "usage: demo_shot [--here | --where-shown] [--executable FILE] NAME OUT.png [ACTION...]\n"
                     "       demo_shot --check NAME ACTION...\n");
     return 2;
 }
@@ -135,12 +138,14 @@ int main(int argc, char **argv)
     if (argc > 2 && !strcmp(argv[1], "--check"))
         return wellFormed(demo::actionsFromWords(std::vector<std::string>(argv + 3, argv + argc)),
                           demo::program(argv[2])) ? 0 : 2;
-    bool here = false;
+    bool here = false, whereShown = false;
     std::string executable;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; i++) {
         if (!strcmp(argv[i], "--here"))
             here = true;
+        else if (!strcmp(argv[i], "--where-shown"))
+            whereShown = true;
         else if (!strcmp(argv[i], "--executable") && i + 1 < argc)
             executable = argv[++i];
         else
@@ -156,6 +161,16 @@ int main(int argc, char **argv)
     if (!wellFormed(actions, program))
         return 2;
     demo::setTimeoutReporter(report);
+    if (whereShown) {   // the user's display where there is one, else a private one
+        const char *display = getenv("DISPLAY");
+        here = here || (display && *display);
+        // The window's title: a variant's is its program's, a twin's its own name.
+        std::string shown = executable.empty() ? name : executable.substr(executable.rfind('/') + 1);
+        if (here)
+            fprintf(stderr, "demo_shot: showing %s on %s\n", shown.c_str(), display);
+        else
+            fprintf(stderr, "demo_shot: no display; showing %s on a private virtual display\n", shown.c_str());
+    }
     if (here) {
         const char *display = getenv("DISPLAY");
         if (!display || !*display) {

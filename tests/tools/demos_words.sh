@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tests/tools/demos_words.sh CASE WORK
 # ./demos driven as a user types it, in a copy of the checkout made in WORK, one case of:
-#   refusals     bad words refused at once in one line, status 2, nothing built; --help, list
+#   refusals     bad words refused at once in one line, status 2, nothing built, and so is every
+#                word (and tools/web.sh) where programs.txt has a bad line; --help, list
 #                (also through a symbolic link from another folder) and try's list of
 #                experiments
 #   runs         in a checkout whose path holds a space, a quote and a non-ASCII letter: run
@@ -92,6 +93,23 @@ refusals() {
     expect 2 "./demos $words"
     one_line "$text" "./demos $words"
   done
+  # A bad line of programs.txt: refused by every word, and by tools/web.sh, in one line naming it.
+  cp "$c/programs.txt" "$work/programs.txt"
+  local at
+  at=$(grep -n '^keys ' "$c/programs.txt" | sed -n '2s/:.*//p')
+  sed -i "${at}s/^keys /colour /" "$c/programs.txt"
+  for words in list --help "run board_pick" "try board_pick" "test" "web build" ""; do
+    # shellcheck disable=SC2086
+    demos "$c" $words
+    expect 2 "./demos $words with a bad line in programs.txt"
+    one_line "demos: programs.txt:$at: unknown field 'colour'" "./demos $words with a bad line in programs.txt"
+  done
+  status=0
+  (cd "$c" && tools/web.sh check docs/web) >"$work/out" 2>"$work/err" || status=$?
+  out=$(cat "$work/out") err=$(cat "$work/err")
+  expect 2 "tools/web.sh check with a bad line in programs.txt"
+  one_line "web: programs.txt:$at: unknown field 'colour'" "tools/web.sh check with a bad line in programs.txt"
+  cp "$work/programs.txt" "$c/programs.txt"
   [ ! -e "$c/build" ] || fail "a refused command made a build folder"
 
   demos "$c" --help
@@ -107,6 +125,19 @@ refusals() {
   while read -r word; do
     grep -qE -- "^\./demos (.* )?$word( |$)" <<<"$block" || fail "docs/building.md's list of the ./demos words leaves out '$word'"
   done <<<"$usage_words"
+  # Each word that ./demos's last case takes is in its refusal of an unknown word and in its
+  # usage, and this script runs it (docs/building.md: where a new word goes).
+  local branches refused
+  branches=$(sed -n '/^case "${1:-}" in$/,/^esac$/p' "$c/demos" | sed -n 's/^  \([-a-z|]*\))$/\1/p' | tr '|' '\n' |
+    grep -vxE -- '-h|help' | sort -u)
+  demos "$c" rnu
+  refused=$(sed -n 's/.*; the words are //p' <<<"$err" | sed 's/ (.*//; s/, / /g; s/ and / /' | tr ' ' '\n' | sort -u)
+  [ -n "$branches" ] && [ "$branches" = "$refused" ] ||
+    fail "the words ./demos takes ($(echo $branches)) are not those its refusal names ($(echo $refused))"
+  while read -r word; do
+    grep -qxF -- "$word" <<<"$usage_words" || fail "./demos takes '$word', which its usage leaves out"
+    grep -qE -- "(\"$word[ |]|demos \"\\\$c\" $word\$)" "$0" || fail "tests/tools/demos_words.sh never runs ./demos $word"
+  done <<<"$branches"
   demos "$c"
   expect 2 "./demos alone"
   [[ $err == "usage: ./demos run NAME"* ]] || fail "./demos alone: no usage on standard error: $err"
@@ -118,15 +149,15 @@ refusals() {
   while IFS='|' read -r name shows keys; do
     grep -qF -- "$name $shows" <<<"$(tr -s ' ' <<<"$out")" && grep -qF -- "$keys" <<<"$out" ||
       fail "./demos list does not give $name with '$shows' and '$keys'"
-  done < <(awk '/^\[/ { n = substr($0, 2, length($0) - 2) } /^shows / { s = substr($0, 7) }
-                /^keys / { print n "|" s "|" substr($0, 6) }' "$c/programs.txt")
+  done < <("$c/tools/programs.sh" dump | awk -F '\t' '$1 == "program" { n = $2 } $1 == "shows" { s = $2 }
+                                             $1 == "keys" { print n "|" s "|" $2 }')
 
   # Through a symbolic link (a relative one, from another folder): the checkout's ./demos.
   mkdir -p "$work/elsewhere"
   ln -s ../checkout/demos "$work/elsewhere/demos"
   demos "$work/elsewhere" list
   expect 0 "./demos list through a symbolic link"
-  [[ $out == *"$(sed -n 's/^shows //p' "$c/programs.txt" | head -n 1)"* ]] ||
+  [[ $out == *"$("$c/tools/programs.sh" get "$("$c/tools/programs.sh" names | head -n 1)" shows)"* ]] ||
     fail "./demos list through a symbolic link gives no list: $out"
 
   # try NAME: each experiment with the summary its patch opens with.

@@ -3,6 +3,7 @@
 #include "apitrace.h"
 #include "app.h"
 #include "programs.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cmath>

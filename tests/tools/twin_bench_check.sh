@@ -11,9 +11,9 @@ status=$?
 printf '%s\n' "$out"
 [ $status -eq 0 ] || { echo "twin_bench ended with status $status" >&2; exit 1; }
 
-twinned=$(awk '/^\[/ { n = substr($0, 2, length($0) - 2) } /^twin / { print n }' "$table")
-accumulating=$(awk '/^\[/ { n = substr($0, 2, length($0) - 2); r = 0 } /^reads back$/ { r = 1 }
-                    /^twin / && r { print n }' "$table")
+reader=$(dirname "$0")/../../tools/programs.sh
+twinned=$("$reader" --table "$table" with twin) || exit 1
+accumulating=$(grep -xFf <("$reader" --table "$table" with "reads back") <<<"$twinned")
 [ -n "$twinned" ] || { echo "no twin lines in $table" >&2; exit 1; }
 start=$(sed '/^CPU time of one redraw/,$d' <<<"$out")
 redraw=$(sed -n '/^CPU time of one redraw/,$p' <<<"$out")

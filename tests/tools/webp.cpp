@@ -1,5 +1,6 @@
 #include "webp.h"
 #include "programs.h"
+#include "text.h"
 
 #include <fstream>
 #include <webp/demux.h>

@@ -17,6 +17,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
+import { programs as readPrograms } from '../web/programs.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
@@ -51,19 +52,11 @@ const template = (name) => read(`tools/book/${name}`);
 
 // ---- What the book is made from ----
 
-// programs.txt's blocks, in its order: the fields the pages show.
+// programs.txt's blocks, in its order (the JavaScript side's one reader, tools/web/programs.mjs):
+// the fields the pages show, every picture's state and the experiments' names and captions.
 export function programs() {
-  const out = [];
-  let p = null;
-  for (const line of read('programs.txt').split('\n')) {
-    let m;
-    if ((m = /^\[(.+)\]$/.exec(line))) out.push(p = { name: m[1], tries: [], pictures: [] });
-    else if (!p || line.startsWith('#')) continue;
-    else if ((m = /^(folder|title|shows|keys|thumbnail|twin|prints) (.+)$/.exec(line))) p[m[1]] = m[2];
-    else if ((m = /^window (\d+) (\d+)$/.exec(line))) [p.width, p.height] = [+m[1], +m[2]];
-    else if ((m = /^picture (\S+) /.exec(line))) p.pictures.push(m[1]);
-    else if ((m = /^try (\S+) .*?\| (.*)$/.exec(line))) p.tries.push({ name: m[1], caption: m[2] });
-  }
+  sources.add('programs.txt');
+  const out = readPrograms(root).map((p) => ({ ...p, pictures: p.states, tries: p.tries.map((t) => ({ name: t.exp, caption: t.caption })) }));
   for (const q of out) {
     q.source = `${q.folder}/${q.name}.cpp`;
     q.twinSource = q.twin ? `core/${q.twin}.cpp` : null;

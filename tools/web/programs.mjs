@@ -3,31 +3,41 @@
 // (tests/web) all take the programs from here.
 import fs from 'node:fs';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
-// programs.txt's blocks: name, folder, title, window size, shows, keys, prints, twin, reads
-// (its drawing reads its own picture back: the accumulation sums), the
-// pictures ({state, actions}, the pictures of the GL's own accumulation buffer left out: the
-// twins add up their passes as the sums in memory do) and the experiments' try lines ({exp,
-// actions, glErrors}).
+// programs.txt's blocks, as the shell's reader tools/programs.sh gives them (the suite checks
+// it against the C++ reader): name, folder, title, window size, shows, keys, prints, twin, reads
+// (its drawing reads its own picture back: the accumulation sums), thumbnail, the pictures
+// ({state, actions}, the pictures of the GL's own accumulation buffer left out: the twins add up
+// their passes as the sums in memory do; all their states in states) and the experiments' try
+// lines ({exp, actions, glErrors, caption}). A line the reader refuses throws its one line.
+const read = new Map();
 export function programs(dir = root) {
+  if (read.has(dir)) return read.get(dir);
+  let dump;
+  try {
+    dump = execFileSync('bash', [path.join(root, 'tools/programs.sh'), '--table', path.join(dir, 'programs.txt'), 'dump'],
+      { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (e) {
+    throw new Error(String(e.stderr || e.message).trim());
+  }
   const out = [];
   let p = null;
-  for (const line of fs.readFileSync(path.join(dir, 'programs.txt'), 'utf8').split('\n')) {
-    let m;
-    if ((m = /^\[(.+)\]$/.exec(line))) out.push(p = { name: m[1], pictures: [], tries: [] });
-    else if (!p) continue;
-    else if ((m = /^window (\d+) (\d+)$/.exec(line))) [p.width, p.height] = [+m[1], +m[2]];
-    else if ((m = /^(folder|title|shows|keys|prints|twin) (.+)$/.exec(line))) p[m[1]] = m[2];
-    else if (line === 'reads back') p.reads = true;
-    else if ((m = /^picture (\S+) (.*?)\s*\| /.exec(line + ' '))) {
-      if (m[2] !== 'accum-buffer') p.pictures.push({ state: m[1], actions: m[2] });
-    } else if ((m = /^picture (\S+) \| /.exec(line))) p.pictures.push({ state: m[1], actions: '' });
-    else if ((m = /^try (\S+)( gl-errors)?(?: (.*?))?\s*\| (.*)$/.exec(line)))
-      p.tries.push({ exp: m[1], glErrors: !!m[2], actions: m[3] || '', caption: m[4] });
+  for (const line of dump.split('\n')) {
+    const [field, value, actions, caption, flag] = line.split('\t');
+    if (field === 'program') out.push(p = { name: value, pictures: [], states: [], tries: [] });
+    else if (field === 'window') [p.width, p.height] = value.split(' ').map(Number);
+    else if (field === 'reads back') p.reads = true;
+    else if (field === 'picture') {
+      p.states.push(value);
+      if (flag !== 'accum-buffer') p.pictures.push({ state: value, actions });
+    } else if (field === 'try') p.tries.push({ exp: value, glErrors: flag === 'gl-errors', actions, caption });
+    else if (field) p[field] = value;
   }
+  read.set(dir, out);
   return out;
 }
 
