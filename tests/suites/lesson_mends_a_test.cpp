@@ -107,8 +107,9 @@ TEST(BoardPickMends, WithoutThePopsEachColumnsNameReplacesTheRowBefore)
     std::string joined;
     for (GLuint n : names)
         joined += (joined.empty() ? "" : " ") + std::to_string(n);
-    EXPECT_LESSON_SAYS("board_pick", "Each `glLoadName` replaces the top entry, the last row of the column before, so the last "
-                                     "square's record names " + joined + ": each column's name and the rows pushed above it.");
+    EXPECT_LESSON_SAYS("board_pick", "Each `glLoadName` replaces the top entry, the last row of the column before, so a press on the "
+                                     "square drawn last (column 2, row 2) gives a record that names " + joined +
+                                         ": each column's name and the rows pushed above it.");
     // With the pops, the same press names the square alone.
     records = boardPick(83, 100 - 16, board::drawSquares);
     ASSERT_EQ(records.size(), 1u);
