@@ -1714,7 +1714,7 @@ TEST(GlossaryRules, BlendFactorsAndTheColourBuffer)
     EXPECT_LESSON_SAYS("glossary", "Mixing the colour being drawn with the colour already in the window, instead of replacing it, by "
                                    "the factors `glBlendFunc` names.");
     EXPECT_LESSON_SAYS("glossary", "One step of an 8-bit colour channel, 0 to 255 in the window: 1.0 is level 255 and 0.5 is 127 or "
-                                   "128. The suite compares colours to within 3 levels.");
+                                   "128.");
     EXPECT_LESSON_SAYS("glossary", "One of the two numbers `glBlendFunc` names: the source factor multiplies the colour being drawn, "
                                    "the destination factor the colour already in the colour buffer, and GL adds the two products. "
                                    "`GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA` takes alpha of the new colour and 1 - alpha of the old; "
@@ -1897,9 +1897,8 @@ TEST(GlossaryRules, CullingAndTheProvokingVertex)
     EXPECT_EQ(pixel(100, 400), (Rgb{255, 255, 0})) << "a flat quad in its fourth corner's colour";
     EXPECT_EQ(pixel(400, 100), (Rgb{255, 255, 0})) << "both of its triangles";
     glShadeModel(GL_SMOOTH);
-    EXPECT_LESSON_SAYS("glossary", "Dropping, before they are drawn, the polygons whose corners run clockwise on screen: the back "
-                                   "faces by their winding, which in a model wound as GL expects are the ones facing away from the "
-                                   "eye (`GL_CULL_FACE`).");
+    EXPECT_LESSON_SAYS("glossary", "by default the back faces, those whose corners run clockwise on screen, which in a model wound "
+                                   "as GL expects are the ones facing away from the eye.");
     EXPECT_LESSON_SAYS("glossary", "The vertex whose colour a whole primitive takes under `glShadeModel(GL_FLAT)`: GL takes the last "
                                    "of a triangle's three corners, and the last of a quad's four.");
 }

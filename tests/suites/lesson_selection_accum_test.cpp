@@ -1935,8 +1935,8 @@ TEST(BoardPickRules, TheNameCallsMakeTheRecords)
     EXPECT_LESSON_SAYS("board_pick", "`glLoadName` and `glPopName` need an entry on the stack: without the `glPushName(0)` after "
                                      "`glInitNames` every `glLoadName` is an error and names nothing (the no-push-name experiment).");
     EXPECT_LESSON_SAYS("board_pick", "GL reports the error only through `glGetError`, which this program does not call;");
-    EXPECT_LESSON_SAYS("board_pick", "Each pick starts again from `glInitNames`, so here the stack would reach only 10 entries (the 0, "
-                                     "then the 9 squares' rows), well inside the 64 that GL allows at least.");
+    EXPECT_LESSON_SAYS("board_pick", "Each pick starts again from `glInitNames`, so here the stack would reach only 10 entries, well "
+                                     "inside the 64 that GL allows at least.");
 }
 
 // board_pick without the glPushName(0): the first glLoadName finds the stack empty, which is
@@ -1978,7 +1978,7 @@ TEST(BoardPickLesson, WithoutThePushTheRecordHoldsTheRowAloneAndStepsAnotherSqua
     glGetIntegerv(GL_MAX_NAME_STACK_DEPTH, &most);
     EXPECT_GE(most, 64);
     EXPECT_LESSON_SAYS("board_pick", "the stack would reach only " + std::to_string(1 + 3 * 3) +
-                                         " entries (the 0, then the 9 squares' rows), well inside the 64 that GL allows at least");
+                                         " entries, well inside the 64 that GL allows at least");
 }
 
 // The corner picture: after the press in the centre, the press at (33, 67) steps the bottom
@@ -2514,8 +2514,8 @@ TEST(OverlapPickRules, TheNameStackAndWhenARecordIsWritten)
     EXPECT_LESSON_SAYS("overlap_pick", "GL writes a record when something was drawn inside the box and then the name stack changes "
                                        "(here the next `glLoadName`) or selection ends (`glRenderMode(GL_RENDER)`).");
     EXPECT_LESSON_SAYS("overlap_pick", "GL writes a record each time the name changes, so the records follow the drawing.");
-    EXPECT_LESSON_SAYS("overlap_pick", "GL stores depths as unsigned 32-bit words (depth words), from 0 at the near plane rising "
-                                       "towards 4294967295 at the far one.");
+    EXPECT_LESSON_SAYS("overlap_pick", "In a hit record GL writes each depth as an unsigned 32-bit word (a depth word), from 0 at the "
+                                       "near plane rising towards 4294967295 at the far one;");
 }
 
 } // namespace

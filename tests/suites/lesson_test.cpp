@@ -642,9 +642,14 @@ TEST(LessonIndex, PathLinksEveryLessonAndTheGlossary)
 }
 
 // The glossary's level names the tolerance the suite's colour checks really allow.
-TEST(LessonIndex, GlossaryGivesTheSuitesTolerance)
+// The tolerance the suite compares colours with is the tests' own: tests/README.md gives it,
+// and the glossary, written for learners, does not talk of the suite.
+TEST(LessonIndex, TheSuitesToleranceIsGivenByTheTestsReadmeNotTheGlossary)
 {
-    EXPECT_LESSON_SAYS("glossary", "The suite compares colours to within " + std::to_string(demo::kTolerance) + " levels");
+    const std::string readme = demo::readFile(demo::sourceDir() + "/tests/README.md");
+    EXPECT_NE(readme.find("`kTolerance = " + std::to_string(demo::kTolerance) + "`"), std::string::npos);
+    const std::string glossary = demo::readFile(demo::sourceDir() + "/" + kLessonDir + "/glossary.md");
+    EXPECT_EQ(glossary.find("The suite compares"), std::string::npos);
 }
 
 // A caption says what its picture is as the table makes it: how long each frame is shown, which
