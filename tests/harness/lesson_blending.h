@@ -32,6 +32,7 @@ namespace {
 using demo::Image;
 using demo::Rgb;
 using demo::folded;
+using demo::num;
 
 const int kInProcessSize = 500;   // the largest program window, masked_blend's
 
@@ -79,19 +80,6 @@ inline void unchanged() {}
 
 // "(x, y)", the way the lessons write a pixel (and demo::str a colour, "(r, g, b)").
 inline std::string said(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-
-// A number as the lessons write it: to `places` decimals at most, without trailing zeros
-// ("0", "0.75", "191.25").
-inline std::string num(double v, int places = 4)
-{
-    std::string s = demo::fixed(v, places);
-    if (s.find('.') != std::string::npos) {
-        s.erase(s.find_last_not_of('0') + 1);
-        if (s.back() == '.')
-            s.pop_back();
-    }
-    return s == "-0" ? "0" : s;
-}
 
 // "(a, b, c)": three numbers as num writes them, a colour's channels or a direction.
 inline std::string triple(double a, double b, double c) { return "(" + num(a) + ", " + num(b) + ", " + num(c) + ")"; }

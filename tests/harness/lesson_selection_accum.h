@@ -30,17 +30,10 @@ using demo::App;
 using demo::Call;
 using demo::fixed;
 using demo::folded;
-
-// A number as the lessons write it: at most six significant digits, no trailing zeros.
-inline std::string g(double v)
-{
-    char s[32];
-    snprintf(s, sizeof s, "%g", v == 0 ? 0.0 : v);
-    return s;
-}
+using demo::num;
 
 // "(x, y)", the way the lessons write a press, a pixel or a point.
-inline std::string said(double x, double y) { return "(" + g(x) + ", " + g(y) + ")"; }
+inline std::string said(double x, double y) { return "(" + num(x, 6) + ", " + num(y, 6) + ")"; }
 
 // The caption of a program's experiment, picture or animation in programs.txt.
 inline std::string experimentCaption(const std::string &program, const std::string &name)

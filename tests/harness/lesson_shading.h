@@ -21,14 +21,7 @@ using demo::Call;
 using demo::Image;
 using demo::Rgb;
 using demo::fixed;
-
-// A number as the lessons write a coordinate: rounded to thousandths, no trailing zeros.
-inline std::string coord(double v)
-{
-    char buf[40];
-    snprintf(buf, sizeof buf, "%g", std::round(v * 1000) / 1000 + 0.0);
-    return buf;
-}
+using demo::num;
 
 // The numbers of an array argument as apitrace writes it, `name = {1, 1, 1, 0}`; empty where
 // the call has none.
@@ -47,12 +40,12 @@ inline std::vector<double> arrayArg(const Call &c, const std::string &name)
     return v;
 }
 
-// Numbers as the lessons list them: "a, b, c", each a coord.
+// Numbers as the lessons list them: "a, b, c", each to thousandths at most.
 inline std::string listed(const std::vector<double> &v, size_t count)
 {
     std::string s;
     for (size_t i = 0; i < count && i < v.size(); i++)
-        s += (i ? ", " : "") + coord(v[i]);
+        s += (i ? ", " : "") + num(v[i], 3);
     return s;
 }
 

@@ -99,12 +99,24 @@ inline std::string pictureCaption(const std::string &name, const std::string &st
     return "";
 }
 
-// A number as the lessons write it: `places` decimals.
+// A number as the lessons write it, the one form of every lesson test: `fixed` with exactly
+// `places` decimals ("0.50", "-0.33"); `num` with `places` decimals at most and no trailing
+// zeros ("0", "0.75", "191.25"), never "-0".
 inline std::string fixed(double v, int places)
 {
     char s[64];
     snprintf(s, sizeof s, "%.*f", places, v);
     return s;
+}
+inline std::string num(double v, int places = 4)
+{
+    std::string s = fixed(v, places);
+    if (s.find('.') != std::string::npos) {
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    return s == "-0" ? "0" : s;
 }
 
 // How Mesa begins the line it writes for a GL error with MESA_DEBUG set: Mesa 22.3, and Mesa 25.

@@ -40,6 +40,7 @@ namespace blend_order_src {
 using demo::Image;
 using demo::Rgb;
 using demo::folded;
+using demo::num;
 
 namespace {
 

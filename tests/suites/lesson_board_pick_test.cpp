@@ -41,6 +41,7 @@ using demo::Call;
 using demo::fixed;
 using demo::folded;
 using demo::Rgb;
+using demo::num;
 
 namespace {
 
@@ -280,8 +281,8 @@ TEST(BoardPickLesson, TheTraceOfAPressGivesTheBoardTheViewAndTheRegion)
     ASSERT_NE(init, calls.end());
     ASSERT_NE(init + 1, calls.end());
     ASSERT_EQ((init + 1)->name, "glPushName");
-    EXPECT_LESSON_SAYS("board_pick", "the " + g((init + 1)->arg("name")) + " that `pickSquares` pushed after `glInitNames`");
-    EXPECT_CAPTION_SAYS(experimentCaption("board_pick", "no-push-name"), "no glPushName(" + g((init + 1)->arg("name")) + "):");
+    EXPECT_LESSON_SAYS("board_pick", "the " + num((init + 1)->arg("name"), 6) + " that `pickSquares` pushed after `glInitNames`");
+    EXPECT_CAPTION_SAYS(experimentCaption("board_pick", "no-push-name"), "no glPushName(" + num((init + 1)->arg("name"), 6) + "):");
     EXPECT_LESSON_SAYS("board_pick", "The diagram follows the name calls of a real pick at " + said(50, 50) + ", read from a trace of the program");
     // The window and the view.
     ASSERT_FALSE(demo::callsNamed(calls, "glViewport").empty());
@@ -307,17 +308,17 @@ TEST(BoardPickLesson, TheTraceOfAPressGivesTheBoardTheViewAndTheRegion)
         return std::make_pair(w / sc[0].arg("x"), x - edge);
     };
     const auto five = region(calls, 50), one = region(variant, 50);
-    const std::string r5 = g(five.first), r1 = g(one.first);
+    const std::string r5 = num(five.first, 6), r1 = num(one.first, 6);
     EXPECT_EQ(one.second, 0.5);
-    EXPECT_LESSON_SAYS("board_pick", "The board fills the " + g(w) + " x " + g(h) + " window, so a square is about " +
-                                         g(std::floor(w / columns)) + " pixels wide, and the pick box is " + r5 + " x " + r5 + " pixels");
-    EXPECT_LESSON_SAYS("board_pick", "the [view volume](glossary.md#view-volume-and-clipping) stays " + g(o.arg("left")) + " to " +
-                                         g(o.arg("right")) + "), so its lines lie at thirds of");
+    EXPECT_LESSON_SAYS("board_pick", "The board fills the " + num(w, 6) + " x " + num(h, 6) + " window, so a square is about " +
+                                         num(std::floor(w / columns), 6) + " pixels wide, and the pick box is " + r5 + " x " + r5 + " pixels");
+    EXPECT_LESSON_SAYS("board_pick", "the [view volume](glossary.md#view-volume-and-clipping) stays " + num(o.arg("left"), 6) + " to " +
+                                         num(o.arg("right"), 6) + "), so its lines lie at thirds of");
     EXPECT_EQ(o.arg("right") - o.arg("left"), columns);
-    EXPECT_LESSON_SAYS("board_pick", "The " + r5 + " x " + r5 + " box at pointer x reaches " + g(five.second) +
+    EXPECT_LESSON_SAYS("board_pick", "The " + r5 + " x " + r5 + " box at pointer x reaches " + num(five.second, 6) +
                                          " pixels left and right of it, a " + r1 + " x " + r1 + " box half a pixel");
     EXPECT_LESSON_SAYS("board_pick", "The " + r5 + " x " + r5 + " box reaches across that line, the " + r1 + " x " + r1 + " box does not");
-    EXPECT_LESSON_SAYS("board_pick", "both within " + g(five.second) + " pixels:");
+    EXPECT_LESSON_SAYS("board_pick", "both within " + num(five.second, 6) + " pixels:");
 }
 
 // The no-row-name experiment: a record that holds the column alone steps row 0 of it, since
@@ -346,10 +347,10 @@ TEST(BoardPickLesson, ARecordWithTheColumnAloneStepsTheBottomSquare)
     const double zNear = -(-1 - m[14]) / m[10], zFar = -(1 - m[14]) / m[10];
     const double z = std::round((2 * (buf[1] / 4294967295.0) - 1 - m[14]) / m[10] * 1e6) / 1e6;
     const double divisor = buf[1] / std::stod(printedDepth(buf[1]));
-    EXPECT_LESSON_SAYS("board_pick", "view) sets near " + g(zNear) + " and far " + g(zFar) + ", and the squares lie at z = " + g(z) +
+    EXPECT_LESSON_SAYS("board_pick", "view) sets near " + num(zNear, 6) + " and far " + num(zFar, 6) + ", and the squares lie at z = " + num(z, 6) +
                                          ": window depth");
     EXPECT_LESSON_SAYS("board_pick", "printed as " + printedDepth(buf[1]) + " after the program's division by 2^" +
-                                         g(std::log2(divisor)) + ".");
+                                         num(std::log2(divisor), 6) + ".");
     board::processHits(hits, buf);
     EXPECT_EQ(board::board[1][0], 1);
     EXPECT_EQ(board::board[1][1], 0);
@@ -411,7 +412,7 @@ TEST(BoardPickLesson, ThePressWhereFourSquaresMeetStepsTheBottomLeftFour)
     EXPECT_EQ(after.r, after.b);
     EXPECT_EQ(after.g, after.b);
     EXPECT_LESSON_SAYS("board_pick", "After a press at " + said(50, 50) + ", inside the centre square, its blue steps from " +
-                                         g(before.b / 255.0) + " to 1/" + g(std::round(255.0 / after.b)) + " and it turns grey");
+                                         num(before.b / 255.0, 6) + " to 1/" + num(std::round(255.0 / after.b), 6) + " and it turns grey");
     app.click(1, 33, 67);
     demo::Image corner = app.waitChange(centre);
     const int steps[3][3] = {{1, 1, 0}, {1, 2, 0}, {0, 0, 0}};   // [column][row]

@@ -36,6 +36,7 @@ using demo::App;
 using demo::Call;
 using demo::fixed;
 using demo::folded;
+using demo::num;
 
 namespace {
 
@@ -160,12 +161,12 @@ TEST(JitterOrthoLesson, TranslationIsTheOffsetInSceneUnitsExactAlongTheShorterSi
     EXPECT_EQ(start.width, start.height);
     const double factor = wide.tx * wide.pixels[0] / j8[0][0];
     EXPECT_NEAR(factor, wide.height, 1e-5);
-    const std::string f = g(std::round(factor * 1e5) / 1e5);
-    EXPECT_LESSON_SAYS("jitter_ortho", "`reshape` fits the square " + g(start.left) + ".." + g(start.right) +
-                                           " into the window: the shorter side spans exactly " + g(start.width) +
+    const std::string f = num(std::round(factor * 1e5) / 1e5, 6);
+    EXPECT_LESSON_SAYS("jitter_ortho", "`reshape` fits the square " + num(start.left, 6) + ".." + num(start.right, 6) +
+                                           " into the window: the shorter side spans exactly " + num(start.width, 6) +
                                            " units, the longer side gets the extra room. In the " + std::to_string(start.pixels[0]) +
-                                           " x " + std::to_string(start.pixels[1]) + " start window one pixel is " + g(start.width) +
-                                           " / " + std::to_string(start.pixels[0]) + " = " + g(start.width / start.pixels[0]) + " units");
+                                           " x " + std::to_string(start.pixels[1]) + " start window one pixel is " + num(start.width, 6) +
+                                           " / " + std::to_string(start.pixels[0]) + " = " + num(start.width / start.pixels[0], 6) + " units");
     EXPECT_LESSON_SAYS("jitter_ortho", "But the factor stays " + f + ", so the shift across is " + f + " x " + fixed(j8[0][0], 6) +
                                            " / " + std::to_string(wide.pixels[0]) + " = " + fixed(wide.tx, 7) + " units");
     EXPECT_LESSON_SAYS("jitter_ortho", "The factor " + f + " is the extent of the shorter side");

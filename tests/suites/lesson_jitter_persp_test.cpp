@@ -41,6 +41,7 @@ using demo::Call;
 using demo::fixed;
 using demo::folded;
 using demo::Rgb;
+using demo::num;
 
 namespace {
 
@@ -103,10 +104,10 @@ TEST(JitterPerspLesson, EachPassShiftsTheFrustumByTheOffsetInNearPlaneUnits)
         const Call &f = startFrusta[0];
         const double nearZ = f.arg("zNear"), halfY = (f.arg("top") - f.arg("bottom")) / 2;
         const double fov = std::round(2 * std::atan(halfY / nearZ) * 180 / M_PI * 1e4) / 1e4;
-        EXPECT_LESSON_SAYS("jitter_persp", "vertical field of view of " + g(fov) + " degrees: at the near plane, " + g(nearZ) +
+        EXPECT_LESSON_SAYS("jitter_persp", "vertical field of view of " + num(fov, 6) + " degrees: at the near plane, " + num(nearZ, 6) +
                                                " unit from the eye, it spans y (and, in the square " + std::to_string(250) + " x " +
                                                std::to_string(250) + " window, x) from " + fixed(-halfY, 7) + " to " + fixed(halfY, 7) +
-                                               " (tan " + g(fov / 2) + " degrees)");
+                                               " (tan " + num(fov / 2, 6) + " degrees)");
     }
     // Where the window has an accumulation buffer: each pass added at 1 / 8 of itself, then the
     // return at weight 1.
@@ -119,7 +120,7 @@ TEST(JitterPerspLesson, EachPassShiftsTheFrustumByTheOffsetInNearPlaneUnits)
             EXPECT_NE(accums[k].text.find("GL_ACCUM,"), std::string::npos) << accums[k].text;
         EXPECT_NE(accums[JITTER_PASSES].text.find("GL_RETURN"), std::string::npos) << accums[JITTER_PASSES].text;
         EXPECT_EQ(accums[JITTER_PASSES].arg("value"), 1.0);
-        EXPECT_LESSON_SAYS("jitter_persp", "added with weight 1/" + g(1 / accums[0].arg("value")) + "; the return writes the sum");
+        EXPECT_LESSON_SAYS("jitter_persp", "added with weight 1/" + num(1 / accums[0].arg("value"), 6) + "; the return writes the sum");
     } else {
         EXPECT_TRUE(accums.empty()) << "glAccum without an accumulation buffer";
     }
@@ -221,10 +222,10 @@ TEST(JitterPerspLesson, EyeOffsetKeepsTheFocusPlaneAndMovesNearerPoints)
     EXPECT_LESSON_SAYS("jitter_persp", "for entry 2, 0.5 x " + fixed(j8[e][0], 6) + " = " + fixed(0.5 * j8[e][0], 2) +
                                            " scene units across");
     EXPECT_LESSON_SAYS("jitter_persp", "a point 4 units away moves by 3.1 pixels");
-    EXPECT_LESSON_SAYS("jitter_persp", "with focus " + g(focus) + ": the plane " + g(focus) + " units away stays in place, and a point " +
-                                           g(nearer) + " units away moves by " + fixed(std::fabs(near1 - near0), 1) + " pixels");
-    EXPECT_LESSON_SAYS("jitter_persp", "the plane " + g(focus) + " units away stays sharp");
-    EXPECT_CAPTION_SAYS(experimentCaption("jitter_persp", "depth-of-field"), "the eye jittered around a focus " + g(focus) + " units away");
+    EXPECT_LESSON_SAYS("jitter_persp", "with focus " + num(focus, 6) + ": the plane " + num(focus, 6) + " units away stays in place, and a point " +
+                                           num(nearer, 6) + " units away moves by " + fixed(std::fabs(near1 - near0), 1) + " pixels");
+    EXPECT_LESSON_SAYS("jitter_persp", "the plane " + num(focus, 6) + " units away stays sharp");
+    EXPECT_CAPTION_SAYS(experimentCaption("jitter_persp", "depth-of-field"), "the eye jittered around a focus " + num(focus, 6) + " units away");
 }
 
 INSTANTIATE_TEST_SUITE_P(Experiments, JitterTry, ::testing::Values(
@@ -262,8 +263,8 @@ TEST(JitterPerspLesson, TheReturnOfTheSumsInMemoryClampsToZeroToOne)
     EXPECT_EQ(high, topLevel());
     EXPECT_EQ(low, 0);
     EXPECT_NEAR(half, topLevel() / 2.0, 1.0) << "a sum inside the range is returned as it is";
-    EXPECT_LESSON_SAYS("jitter_persp", "The return clamps the sum to " + g(low / (double)topLevel()) + ".." +
-                                           g(high / (double)topLevel()) + " and draws it over the viewport with `glDrawPixels`");
+    EXPECT_LESSON_SAYS("jitter_persp", "The return clamps the sum to " + num(low / (double)topLevel(), 6) + ".." +
+                                           num(high / (double)topLevel(), 6) + " and draws it over the viewport with `glDrawPixels`");
 }
 
 // With its sums in memory the program reads the window back after each pass and draws the
@@ -363,9 +364,9 @@ TEST(JitterPerspLesson, TheOnePassVariantAddsItsPassAtWeightOne)
     EXPECT_NE(accums[1].text.find("GL_RETURN"), std::string::npos) << accums[1].text << ": one pass, then the return";
     EXPECT_EQ(accums[0].arg("value"), 1.0);
     EXPECT_EQ(accums[1].arg("value"), 1.0);
-    EXPECT_LESSON_SAYS("jitter_persp", "since that buffer returns a single pass at weight " + g(accums[0].arg("value")) + " unchanged");
+    EXPECT_LESSON_SAYS("jitter_persp", "since that buffer returns a single pass at weight " + num(accums[0].arg("value"), 6) + " unchanged");
     EXPECT_CAPTION_SAYS(experimentCaption("jitter_persp", "one-pass"),
-                        "pass " + std::to_string(entry) + " alone, with weight " + g(accums[0].arg("value")) + ": the stairs are back");
+                        "pass " + std::to_string(entry) + " alone, with weight " + num(accums[0].arg("value"), 6) + ": the stairs are back");
 }
 
 // ---- Pitfalls: In one driver

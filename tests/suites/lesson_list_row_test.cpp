@@ -28,6 +28,7 @@ using demo::Call;
 using demo::Image;
 using demo::Rgb;
 using demo::fixed;
+using demo::num;
 
 namespace {
 
@@ -97,12 +98,12 @@ TEST(ListRowLesson, TheTracedCallsGiveTheViewTheListAndTheLine)
     const double l = o.arg("left"), r = o.arg("right"), b = o.arg("bottom"), t = o.arg("top"), perUnit = h / (t - b);
     EXPECT_DOUBLE_EQ(w / (r - l), perUnit) << "square units";
     EXPECT_LESSON_SAYS("list_row", "The window is " + std::to_string(w) + " x " + std::to_string(h) + " and shows x from " +
-                                       coord(l) + " to " + coord(r) + ", " + coord(perUnit) + " pixels a unit.");
-    EXPECT_LESSON_SAYS("list_row", "Here it is given " + coord(b) + " to " + coord(t) + " in height and " + coord(l) + " to " +
-                                       coord(r * h / w) + " in width; the window's shorter side, its " + std::to_string(h) +
-                                       "-pixel height, spans the " + coord(t - b) + " units of height, so a unit is " +
-                                       coord(perUnit) + " pixels, and the width gets the room: " + std::to_string(w) +
-                                       " pixels are " + coord(r - l) + " units.");
+                                       num(l, 3) + " to " + num(r, 3) + ", " + num(perUnit, 3) + " pixels a unit.");
+    EXPECT_LESSON_SAYS("list_row", "Here it is given " + num(b, 3) + " to " + num(t, 3) + " in height and " + num(l, 3) + " to " +
+                                       num(r * h / w, 3) + " in width; the window's shorter side, its " + std::to_string(h) +
+                                       "-pixel height, spans the " + num(t - b, 3) + " units of height, so a unit is " +
+                                       num(perUnit, 3) + " pixels, and the width gets the room: " + std::to_string(w) +
+                                       " pixels are " + num(r - l, 3) + " units.");
 
     // The list: from glNewList to glEndList.
     size_t from = 0, to = 0;
@@ -122,15 +123,15 @@ TEST(ListRowLesson, TheTracedCallsGiveTheViewTheListAndTheLine)
     EXPECT_EQ(moves[0].arg("y"), 0.0);
     EXPECT_EQ(moves[0].arg("z"), 0.0);
     const double step = moves[0].arg("x");
-    auto corner = [&](int k) { return "(" + coord(corners[k].arg("x")) + ", " + coord(corners[k].arg("y")) + ")"; };
-    EXPECT_LESSON_SAYS("list_row", "The list holds three things: the colour (" + coord(colours[0].arg("red")) + ", " +
-                                       coord(colours[0].arg("green")) + ", " + coord(colours[0].arg("blue")) +
+    auto corner = [&](int k) { return "(" + num(corners[k].arg("x"), 3) + ", " + num(corners[k].arg("y"), 3) + ")"; };
+    EXPECT_LESSON_SAYS("list_row", "The list holds three things: the colour (" + num(colours[0].arg("red"), 3) + ", " +
+                                       num(colours[0].arg("green"), 3) + ", " + num(colours[0].arg("blue"), 3) +
                                        "), one triangle with corners " + corner(0) + ", " + corner(1) + " and " + corner(2) +
-                                       ", and the command \"multiply the modelview matrix by a move of " + coord(step) +
+                                       ", and the command \"multiply the modelview matrix by a move of " + num(step, 3) +
                                        " along x\".");
     const double width = corners[1].arg("x") - corners[0].arg("x");
-    EXPECT_LESSON_SAYS("list_row", "and the list's move of " + coord(step) + " leaves half a unit after each triangle " +
-                                       coord(width) + " wide");
+    EXPECT_LESSON_SAYS("list_row", "and the list's move of " + num(step, 3) + " leaves half a unit after each triangle " +
+                                       num(width, 3) + " wide");
 
     // One drawing: the calls of the list after the first glClear, then the line.
     size_t clear = 0;
@@ -147,19 +148,19 @@ TEST(ListRowLesson, TheTracedCallsGiveTheViewTheListAndTheLine)
     ASSERT_GE(ends.size(), 2u);
     EXPECT_NE(line.front().text.find("GL_LINES"), std::string::npos) << line.front().text;
     const double moved = n * step;
-    auto end = [&](int k) { return "(" + coord(ends[k].arg("x")) + ", " + coord(ends[k].arg("y")) + ")"; };
+    auto end = [&](int k) { return "(" + num(ends[k].arg("x"), 3) + ", " + num(ends[k].arg("y"), 3) + ")"; };
     EXPECT_LESSON_SAYS("list_row", "call k (k = 0 for the first, " + std::to_string(n - 1) + " for the tenth) draws at M * T(" +
-                                       coord(step) + " k) after " + std::to_string(n) + " calls: M * T(" + coord(moved) + ")");
-    EXPECT_LESSON_SAYS("list_row", "call k draws its triangle from x = " + coord(step) + " k: the first at pixel " +
-                                       coord(l * perUnit) + ",");
-    EXPECT_LESSON_SAYS("list_row", "The line is given from " + end(0) + " to " + end(1) + ", but under M * T(" + coord(moved) +
-                                       "), so it runs from x = " + coord(moved + ends[0].arg("x")) + " to " +
-                                       coord(moved + ends[1].arg("x")) + ": it");
-    EXPECT_LESSON_SAYS("list_row", "the next drawing starts from M * T(" + coord(moved) + ") and ends at M * T(" +
-                                       coord(2 * moved) + "). After one expose");
-    EXPECT_LESSON_SAYS("list_row", "line, from x = " + coord(2 * moved) + ", is out of view.");
-    EXPECT_LESSON_SAYS("list_row", "the row " + coord(moved) + " units on");
-    EXPECT_CAPTION_SAYS(demo::pictureCaption("list_row", "exposed"), "the row " + coord(moved) + " units on");
+                                       num(step, 3) + " k) after " + std::to_string(n) + " calls: M * T(" + num(moved, 3) + ")");
+    EXPECT_LESSON_SAYS("list_row", "call k draws its triangle from x = " + num(step, 3) + " k: the first at pixel " +
+                                       num(l * perUnit, 3) + ",");
+    EXPECT_LESSON_SAYS("list_row", "The line is given from " + end(0) + " to " + end(1) + ", but under M * T(" + num(moved, 3) +
+                                       "), so it runs from x = " + num(moved + ends[0].arg("x"), 3) + " to " +
+                                       num(moved + ends[1].arg("x"), 3) + ": it");
+    EXPECT_LESSON_SAYS("list_row", "the next drawing starts from M * T(" + num(moved, 3) + ") and ends at M * T(" +
+                                       num(2 * moved, 3) + "). After one expose");
+    EXPECT_LESSON_SAYS("list_row", "line, from x = " + num(2 * moved, 3) + ", is out of view.");
+    EXPECT_LESSON_SAYS("list_row", "the row " + num(moved, 3) + " units on");
+    EXPECT_CAPTION_SAYS(demo::pictureCaption("list_row", "exposed"), "the row " + num(moved, 3) + " units on");
 }
 
 TEST(ListRowRules, APlaybackMultipliesWhateverMatrixIsCurrent)
@@ -192,10 +193,10 @@ TEST(ListRowLesson, TheRowAndTheLineWhereTheLessonPutsThem)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     const double perUnit = 25, step = 1.5;
-    EXPECT_LESSON_SAYS("list_row", "shows x from 0 to " + coord(650 / perUnit) + ", " + coord(perUnit) + " pixels a unit");
+    EXPECT_LESSON_SAYS("list_row", "shows x from 0 to " + num(650 / perUnit, 3) + ", " + num(perUnit, 3) + " pixels a unit");
     EXPECT_LESSON_SAYS("list_row", "each next one " + fixed(step * perUnit, 1) + " pixels further on");
     EXPECT_LESSON_SAYS("list_row", "the tenth from x = " + fixed(9 * step, 1));
-    EXPECT_LESSON_SAYS("list_row", "after 10 calls: M * T(" + coord(10 * step) + ")");
+    EXPECT_LESSON_SAYS("list_row", "after 10 calls: M * T(" + num(10 * step, 3) + ")");
     START(app, "list_row");
     Image first = galleryState(app, "list_row", "first", app.settled());
     const int bottom = rowOf(first, 0.02);
@@ -227,8 +228,8 @@ TEST(ListRowLesson, TheRowAndTheLineWhereTheLessonPutsThem)
     EXPECT_LESSON_SAYS("list_row", "it starts at pixel " + std::to_string(lineStart) + ", " + std::to_string(lineStart - ruleEnd - 1) +
                                        " black pixels after the tenth triangle, whose bottom row ends at pixel " +
                                        std::to_string(ruleEnd));
-    EXPECT_LESSON_SAYS("list_row", "That triangle covers x = " + coord(9 * step) + " to " + coord(9 * step + 1) +
-                                       ", and the list's move of " + coord(step) + " leaves half a unit");
+    EXPECT_LESSON_SAYS("list_row", "That triangle covers x = " + num(9 * step, 3) + " to " + num(9 * step + 1, 3) +
+                                       ", and the list's move of " + num(step, 3) + " leaves half a unit");
 
     Image second = galleryState(app, "list_row", "exposed", first);
     EXPECT_EQ(firstRed(second, bottom, 0), lineStart);
@@ -404,10 +405,10 @@ TEST(ListRowLesson, TheQuestionsWhereTheLineEndsAndWhatAnExposeShows)
                                        " pixels wide, keeping its height: `./demos run list_row reshape 1000 50`");
     EXPECT_LESSON_SAYS("list_row", "It runs from pixel " + std::to_string(start) + " to pixel " + std::to_string(end) +
                                        ". The height still spans 2 units, so a unit is still 25 pixels and the window now shows x from 0 to " +
-                                       coord(1000 / perUnit) + ": the whole line, x = " + coord(start / perUnit) + " to " +
-                                       coord((end + 1) / perUnit) + ", fits");
+                                       num(1000 / perUnit, 3) + ": the whole line, x = " + num(start / perUnit, 3) + " to " +
+                                       num((end + 1) / perUnit, 3) + ", fits");
     EXPECT_LESSON_SAYS("list_row", "its last pixel is " + std::to_string(end) + ", the one just before x = " +
-                                       coord(30) + " (which falls at pixel " + std::to_string(end + 1) + ").");
+                                       num(30, 3) + " (which falls at pixel " + std::to_string(end + 1) + ").");
 
     Image first = demo::act(app, "reshape 649 50; until 6 31 255 0 0", wide);
     Image exposed = demo::act(app, "expose", first);
@@ -419,8 +420,8 @@ TEST(ListRowLesson, TheQuestionsWhereTheLineEndsAndWhatAnExposeShows)
     EXPECT_LESSON_SAYS("list_row", "`./demos run list_row reshape 649 50 expose`");
     EXPECT_LESSON_SAYS("list_row", "The first triangle starts at pixel 375 and 8 triangles show, the last cut at the right edge; there is no line");
     const double rowAt = firstRed(exposed, bottom, 0) / perUnit;   // where the first drawing left the origin
-    EXPECT_LESSON_SAYS("list_row", "M * T(" + coord(rowAt) + "); the expose draws from there, so the row starts at x = " +
-                                       coord(rowAt) + " and the line at x = " + coord(2 * rowAt) + ", pixel " +
+    EXPECT_LESSON_SAYS("list_row", "M * T(" + num(rowAt, 3) + "); the expose draws from there, so the row starts at x = " +
+                                       num(rowAt, 3) + " and the line at x = " + num(2 * rowAt, 3) + ", pixel " +
                                        std::to_string((int)(2 * rowAt * perUnit)) + ", beyond the window's " +
                                        std::to_string(exposed.width) + " pixels");
 }

@@ -59,6 +59,7 @@ void noteMaterial(GLenum pname, const GLfloat *v)
 using demo::Image;
 using demo::Rgb;
 using demo::folded;
+using demo::num;
 
 namespace {
 

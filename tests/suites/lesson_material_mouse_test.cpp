@@ -36,6 +36,7 @@ using demo::Call;
 using demo::Image;
 using demo::Rgb;
 using demo::fixed;
+using demo::num;
 
 namespace {
 
@@ -78,10 +79,10 @@ PoleLighting poleLighting()
     p.material = matAmbient[0];
     EXPECT_NEAR(global[0], 0.2, 1e-6);
     EXPECT_NEAR(matAmbient[0], 0.2, 1e-6);
-    EXPECT_LESSON_SAYS("material_mouse", "starting values: emission " + coord(emission[0]) + ", global ambient " + coord(global[0]) +
-                                             ", material ambient " + coord(matAmbient[0]));
-    EXPECT_LESSON_SAYS("material_mouse", "The " + fixed(p.ambient, 2) + " is the global ambient " + coord(global[0]) +
-                                             " times the material ambient " + coord(matAmbient[0]) + ".");
+    EXPECT_LESSON_SAYS("material_mouse", "starting values: emission " + num(emission[0], 3) + ", global ambient " + num(global[0], 3) +
+                                             ", material ambient " + num(matAmbient[0], 3));
+    EXPECT_LESSON_SAYS("material_mouse", "The " + fixed(p.ambient, 2) + " is the global ambient " + num(global[0], 3) +
+                                             " times the material ambient " + num(matAmbient[0], 3) + ".");
     return p;
 }
 
@@ -267,9 +268,9 @@ TEST(MaterialMouseLesson, GLsLightingSumStopsAtZeroAndGatesTheHighlight)
     }
     glPopAttrib();
     EXPECT_LESSON_SAYS("material_mouse", "``` colour = emission + global ambient * ambient + for each light: attenuation * ( ambient + max(n.l, " +
-                                             coord(floor) + ") * diffuse + f * max(n.h, " + coord(floor) +
-                                             ")^shininess * specular ) f = " + coord(lit) + " where n.l > " + coord(floor) + ", and " +
-                                             coord(unlit) + " elsewhere ```");
+                                             num(floor, 3) + ") * diffuse + f * max(n.h, " + num(floor, 3) +
+                                             ")^shininess * specular ) f = " + num(lit, 3) + " where n.l > " + num(floor, 3) + ", and " +
+                                             num(unlit, 3) + " elsewhere ```");
 }
 
 // GL's starting lighting state, read in a context of its own made for it (so whatever the
@@ -367,19 +368,19 @@ TEST(MaterialMouseLesson, TheTracedCallsGiveTheMaterialTheLightAndThePressedColo
     demo::ensureContext(GLUT_SINGLE | GLUT_RGB, 64, 64);
     GLfloat ambient[4];
     glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
-    EXPECT_LESSON_SAYS("material_mouse", "The starting material: a " + coord(diffuse[0]) + " grey diffuse, a white specular with a shininess of " +
-                                             coord(shininess) + ". The ambient is left at GL's " + coord(ambient[0]) + ".");
-    EXPECT_LESSON_SAYS("material_mouse", "The sphere keeps the " + coord(diffuse[0]) + " grey that");
+    EXPECT_LESSON_SAYS("material_mouse", "The starting material: a " + num(diffuse[0], 3) + " grey diffuse, a white specular with a shininess of " +
+                                             num(shininess, 3) + ". The ambient is left at GL's " + num(ambient[0], 3) + ".");
+    EXPECT_LESSON_SAYS("material_mouse", "The sphere keeps the " + num(diffuse[0], 3) + " grey that");
     EXPECT_CAPTION_SAYS(demo::experimentCaption("material_mouse", "no-colour-material"),
-                        "the " + coord(diffuse[0]) + " grey that glMaterialfv gave");
+                        "the " + num(diffuse[0], 3) + " grey that glMaterialfv gave");
     const std::string version = (const char *)glGetString(GL_VERSION);
     const std::string mesa = version.substr(version.find("Mesa "), 9);
     if (mesa == "Mesa 22.3") {   // the release that waits for the next glColor; Mesa 25 applies it at once
         EXPECT_LESSON_SAYS("material_mouse", "Without the last four lines of `init`, " + mesa + " starts the sphere in the " +
-                                                 coord(diffuse[0]) + " grey of `glMaterialfv`");
+                                                 num(diffuse[0], 3) + " grey of `glMaterialfv`");
     }
-    EXPECT_LESSON_SAYS("material_mouse", "material ambient " + coord(ambient[0]) + ", light " + light + " with no ambient");
-    EXPECT_LESSON_SAYS("material_mouse", "w = " + coord(position[3]) + " makes it a direction, not a place.");
+    EXPECT_LESSON_SAYS("material_mouse", "material ambient " + num(ambient[0], 3) + ", light " + light + " with no ambient");
+    EXPECT_LESSON_SAYS("material_mouse", "w = " + num(position[3], 3) + " makes it a direction, not a place.");
 
     // The pole: n = (0, 0, 1) under the identity; the light from its position, the viewer along
     // z, as GL takes it without a local viewer.
@@ -390,10 +391,10 @@ TEST(MaterialMouseLesson, TheTracedCallsGiveTheMaterialTheLightAndThePressedColo
     const double len2 = position[0] * position[0] + position[1] * position[1] + position[2] * position[2];
     const double ndotl = (n[0] * position[0] + n[1] * position[1] + n[2] * position[2]) / std::sqrt(len2);
     EXPECT_NEAR(ndotl, poleLighting().ndotl, 1e-12) << "the worked pixel's n.l";
-    auto triple = [](const double *v) { return "(" + coord(v[0]) + ", " + coord(v[1]) + ", " + coord(v[2]) + ")"; };
+    auto triple = [](const double *v) { return "(" + num(v[0], 3) + ", " + num(v[1], 3) + ", " + num(v[2], 3) + ")"; };
     EXPECT_LESSON_SAYS("material_mouse", "you: n = " + triple(n) + ".");
     EXPECT_LESSON_SAYS("material_mouse", "The light comes from (" + listed(position, 3) + "), so l = (" + listed(position, 3) +
-                                             ") / √" + coord(len2) + " and n.l = " + fixed(ndotl, 3) + ".");
+                                             ") / √" + num(len2, 3) + " and n.l = " + fixed(ndotl, 3) + ".");
     EXPECT_LESSON_SAYS("material_mouse", "so the half-way vector h is l + " + triple(viewer) + ", made unit length");
 
     // The colours the presses hand GL, one after each press.
@@ -418,8 +419,8 @@ TEST(MaterialMouseLesson, TheTracedCallsGiveTheMaterialTheLightAndThePressedColo
     EXPECT_CAPTION_SAYS(demo::pictureCaption("material_mouse", "right"), "then three right presses: (" + listed(pressed[5], 3) + ")");
     EXPECT_LESSON_SAYS("material_mouse", "after one left press: the diffuse colour is (" + listed(pressed[0], 3) + ").");
     const std::vector<double> &last = pressed.back();
-    EXPECT_LESSON_SAYS("material_mouse", "so the diffuse colour is red " + coord(last[0]) + ", green " + coord(last[1]) + ", blue " +
-                                             coord(last[2]) + ". Predict pixel (" + std::to_string(cx) + ", " + std::to_string(cy) +
+    EXPECT_LESSON_SAYS("material_mouse", "so the diffuse colour is red " + num(last[0], 3) + ", green " + num(last[1], 3) + ", blue " +
+                                             num(last[2], 3) + ". Predict pixel (" + std::to_string(cx) + ", " + std::to_string(cy) +
                                              ") with the sum above");
 
     // Ten left presses: red steps on, drops to 0 at the fifth and comes back to where it began.
@@ -441,10 +442,10 @@ TEST(MaterialMouseLesson, TheTracedCallsGiveTheMaterialTheLightAndThePressedColo
     for (const std::vector<double> &r : reds)
         EXPECT_LT(r[0], 1.0) << "red never holds 1.0";
     EXPECT_NEAR(reds[0][0] - diffuse[0], 0.1, 1e-6);
-    EXPECT_LESSON_SAYS("material_mouse", "Ten left presses bring the stored red back to " + coord(reds[9][0]) + ".");
+    EXPECT_LESSON_SAYS("material_mouse", "Ten left presses bring the stored red back to " + num(reds[9][0], 3) + ".");
     EXPECT_LESSON_SAYS("material_mouse", "hands GL the stored colour, (" + listed(reds[9], 3) + ") after ten,");
-    EXPECT_LESSON_SAYS("material_mouse", "Red reaches " + coord(reds[4][0]) + " at the fifth left press, and it never holds 1.0. `step` adds " +
-                                             coord(reds[0][0] - diffuse[0]) + " (a double)");
+    EXPECT_LESSON_SAYS("material_mouse", "Red reaches " + num(reds[4][0], 3) + " at the fifth left press, and it never holds 1.0. `step` adds " +
+                                             num(reds[0][0] - diffuse[0], 3) + " (a double)");
 }
 
 TEST(MaterialMouseLesson, TheWorkedPixelIsTheProgramsCentrePixel)
@@ -492,9 +493,9 @@ TEST(MaterialMouseLesson, TheWorkedPixelIsTheProgramsCentrePixel)
         EXPECT_TRUE(demo::colourAt(img, 250, 250, c.said, demo::kExact)) << "the lesson's figure";
         EXPECT_LESSON_SAYS("material_mouse", c.phrase + demo::str(c.said));
     }
-    EXPECT_LESSON_SAYS("material_mouse", "the " + coord(cases[1].diffuse[0]) + " above, and nothing else: the ambient " +
-                                             coord(p.material) + " and the white specular stay. You can see them when red reaches " +
-                                             coord(cases[2].diffuse[0]) + ": the red channel keeps");
+    EXPECT_LESSON_SAYS("material_mouse", "the " + num(cases[1].diffuse[0], 3) + " above, and nothing else: the ambient " +
+                                             num(p.material, 3) + " and the white specular stay. You can see them when red reaches " +
+                                             num(cases[2].diffuse[0], 3) + ": the red channel keeps");
     EXPECT_LESSON_SAYS("material_mouse", "Red reaches 0 at the fifth left press");
     EXPECT_LESSON_SAYS("material_mouse", "not (0, 97, 97)");
 }
@@ -518,9 +519,9 @@ TEST(MaterialMouseLesson, TheStepsInSinglePrecision)
     EXPECT_LESSON_SAYS("material_mouse", chain + " > 1.0: 0");
     const float past = c;   // the fifth press's sum
     EXPECT_EQ(past, std::nextafter(1.0f, 2.0f)) << "one float step above 1";
-    EXPECT_LESSON_SAYS("material_mouse", "The last sum is just above " + coord(std::floor(past)) + ", so the test `> 1.0` sets it to 0. It is not that " +
-                                             coord(fourth) + " + " + coord(step) + " is too big");
-    EXPECT_LESSON_SAYS("material_mouse", "to one float step above " + coord(std::floor(past)) + ".");
+    EXPECT_LESSON_SAYS("material_mouse", "The last sum is just above " + num(std::floor(past), 3) + ", so the test `> 1.0` sets it to 0. It is not that " +
+                                             num(fourth, 3) + " + " + num(step, 3) + " is too big");
+    EXPECT_LESSON_SAYS("material_mouse", "to one float step above " + num(std::floor(past), 3) + ".");
     volatile float nine = 0.9f, tenth = 0.1f;   // volatile: added at run time, in float
     EXPECT_EQ(nine + tenth, 1.0f);
     EXPECT_LESSON_SAYS("material_mouse", "in float, 0.9f + 0.1f is exactly 1");
@@ -703,7 +704,7 @@ TEST(MaterialMouseLesson, TheQuestionsAndTheAmbientLeftWhiteByEnablingFirst)
         const Rgb said{211, 211, 211}, unchanged{170, 170, 170}, saidPressed{152, 138, 138};
         EXPECT_TRUE(demo::colourAt(start, 250, 250, sum(enabledAmbient, white))) << "the lighting sum, ambient white";
         EXPECT_LESSON_SAYS("material_mouse", "the material ambient stays white, " + fixed(enabledAmbient, 1) + " instead of " +
-                                                 coord(p.material) + ".");
+                                                 num(p.material, 3) + ".");
         EXPECT_TRUE(demo::colourAt(start, 250, 250, said, demo::kExact)) << "the lesson's figure";
         EXPECT_LESSON_SAYS("material_mouse", "The global ambient term grows from " + amb + " to " + fixed(p.global, 1) +
                                                  " and the centre pixel reads " + std::to_string(said.r) + " instead of " +

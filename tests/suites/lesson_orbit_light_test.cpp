@@ -46,6 +46,7 @@ using demo::Call;
 using demo::Image;
 using demo::Rgb;
 using demo::fixed;
+using demo::num;
 
 namespace {
 
@@ -64,7 +65,7 @@ std::string eyePosition(double spin, float w, bool rotated)
     glLoadIdentity();
     GLfloat eye[4];
     glGetLightfv(GL_LIGHT0, GL_POSITION, eye);
-    return "(" + coord(eye[0]) + ", " + coord(eye[1]) + ", " + coord(eye[2]) + ", " + coord(eye[3]) + ")";
+    return "(" + num(eye[0], 3) + ", " + num(eye[1], 3) + ", " + num(eye[2], 3) + ", " + num(eye[3], 3) + ")";
 }
 
 // The cyan marker's pixels: their count and mean place.
@@ -249,9 +250,9 @@ TEST(OrbitLightLesson, TheTracedCallsGiveTheViewTheTurnAndThePosition)
     ASSERT_FALSE(moves.empty());
     const double step = angles[1] - angles[0], spin = angles[presses];
     EXPECT_EQ(spin, presses * step);
-    EXPECT_LESSON_SAYS("orbit_light", "Each left press turns the light " + coord(step) + " degrees about the x axis.");
+    EXPECT_LESSON_SAYS("orbit_light", "Each left press turns the light " + num(step, 3) + " degrees about the x axis.");
     for (const demo::Animation &a : demo::program("orbit_light").animations) {
-        EXPECT_CAPTION_SAYS(a.caption, coord(step) + " degrees a press");
+        EXPECT_CAPTION_SAYS(a.caption, num(step, 3) + " degrees a press");
     }
 
     // gluPerspective as GL got it: fovy from m5 = cot(fovy / 2), near and far from m10 and m14.
@@ -293,24 +294,24 @@ TEST(OrbitLightLesson, TheTracedCallsGiveTheViewTheTurnAndThePosition)
     EXPECT_EQ(strips, kSides);
     const double a = spin * pi / 180, y2 = pos[1] * std::cos(a) - pos[2] * std::sin(a), z2 = pos[1] * std::sin(a) + pos[2] * std::cos(a);
     const std::string position = "(" + listed(pos, 4) + ")";
-    const std::string turned = "(" + coord(pos[0]) + ", " + coord(y2) + ", " + coord(z2) + ", " + coord(pos[3]) + ")";
-    const std::string eye = "(" + coord(pos[0]) + ", " + coord(y2) + ", " + coord(z2 + tz * pos[3]) + ", " + coord(pos[3]) + ")";
+    const std::string turned = "(" + num(pos[0], 3) + ", " + num(y2, 3) + ", " + num(z2, 3) + ", " + num(pos[3], 3) + ")";
+    const std::string eye = "(" + num(pos[0], 3) + ", " + num(y2, 3) + ", " + num(z2 + tz * pos[3], 3) + ", " + num(pos[3], 3) + ")";
     EXPECT_EQ(eye, eyePosition(spin, (float)pos[3], true)) << "as GL puts it";
-    EXPECT_LESSON_SAYS("orbit_light", "`gluLookAt` from (0, 0, " + coord(-tz) + ") towards the origin, with y up, is a move of " +
-                                          coord(tz) + " along z. Take spin = " + coord(spin) + ", after three presses, and the position " +
+    EXPECT_LESSON_SAYS("orbit_light", "`gluLookAt` from (0, 0, " + num(-tz, 3) + ") towards the origin, with y up, is a move of " +
+                                          num(tz, 3) + " along z. Take spin = " + num(spin, 3) + ", after three presses, and the position " +
                                           position + ":");
-    const std::string s90 = coord(spin);
-    EXPECT_LESSON_SAYS("orbit_light", "rotate " + s90 + " about x: y' = y cos " + s90 + " - z sin " + s90 + " = " + coord(y2) +
-                                          " z' = y sin " + s90 + " + z cos " + s90 + " = " + coord(z2) + " " + position + " -> " +
-                                          turned + " move " + coord(tz) + " along z: -> " + eye);
-    EXPECT_LESSON_SAYS("orbit_light", "So in eye coordinates the light is " + coord(-y2) + " below the line of sight and " +
-                                          coord(-(z2 + tz)) + " in front of the eye:");
-    EXPECT_LESSON_SAYS("orbit_light", "w = " + coord(pos[3]) + ": a light at a place, " + coord(pos[2]) +
+    const std::string s90 = num(spin, 3);
+    EXPECT_LESSON_SAYS("orbit_light", "rotate " + s90 + " about x: y' = y cos " + s90 + " - z sin " + s90 + " = " + num(y2, 3) +
+                                          " z' = y sin " + s90 + " + z cos " + s90 + " = " + num(z2, 3) + " " + position + " -> " +
+                                          turned + " move " + num(tz, 3) + " along z: -> " + eye);
+    EXPECT_LESSON_SAYS("orbit_light", "So in eye coordinates the light is " + num(-y2, 3) + " below the line of sight and " +
+                                          num(-(z2 + tz), 3) + " in front of the eye:");
+    EXPECT_LESSON_SAYS("orbit_light", "w = " + num(pos[3], 3) + ": a light at a place, " + num(pos[2], 3) +
                                           " along z from the origin of whatever frame it is given in.");
     const double half = -tz * std::tan(fovy / 2 * pi / 180);
-    EXPECT_LESSON_SAYS("orbit_light", "vertical field of " + fixed(fovy, 0) + " degrees, at a depth of " + coord(-tz) +
-                                          " the window's half-height spans " + coord(-tz) + " tan " + fixed(fovy / 2, 0) + " = " +
-                                          fixed(half, 2) + " units, so " + coord(-y2) + " below the centre is " +
+    EXPECT_LESSON_SAYS("orbit_light", "vertical field of " + fixed(fovy, 0) + " degrees, at a depth of " + num(-tz, 3) +
+                                          " the window's half-height spans " + num(-tz, 3) + " tan " + fixed(fovy / 2, 0) + " = " +
+                                          fixed(half, 2) + " units, so " + num(-y2, 3) + " below the centre is " +
                                           fixed(250 * -y2 / half, 0) + " pixels below");
 
     // The directional experiment's position.
@@ -322,13 +323,13 @@ TEST(OrbitLightLesson, TheTracedCallsGiveTheViewTheTurnAndThePosition)
         if (c.name == "glLightfv" && dir.empty())
             dir = arrayArg(c, "params");
     ASSERT_EQ(dir.size(), 4u);
-    EXPECT_LESSON_SAYS("orbit_light", "tell a positional light (w = " + coord(pos[3]) + ") from a directional one (w = " +
-                                          coord(dir[3]) + ") by the picture.");
-    EXPECT_LESSON_SAYS("orbit_light", "Give the position with w = " + coord(dir[3]) + " instead of " + coord(pos[3]) + ",");
+    EXPECT_LESSON_SAYS("orbit_light", "tell a positional light (w = " + num(pos[3], 3) + ") from a directional one (w = " +
+                                          num(dir[3], 3) + ") by the picture.");
+    EXPECT_LESSON_SAYS("orbit_light", "Give the position with w = " + num(dir[3], 3) + " instead of " + num(pos[3], 3) + ",");
     EXPECT_CAPTION_SAYS(demo::experimentCaption("orbit_light", "directional"),
-                        "w = " + coord(dir[3]) + " where " + coord(pos[3]) + " was meant");
-    EXPECT_LESSON_SAYS("orbit_light", "With w = " + coord(dir[3]) + " the same matrix gives");
-    EXPECT_LESSON_SAYS("orbit_light", "in eye coordinates: the view's move of " + coord(tz) + " drops out,");
+                        "w = " + num(dir[3], 3) + " where " + num(pos[3], 3) + " was meant");
+    EXPECT_LESSON_SAYS("orbit_light", "With w = " + num(dir[3], 3) + " the same matrix gives");
+    EXPECT_LESSON_SAYS("orbit_light", "in eye coordinates: the view's move of " + num(tz, 3) + " drops out,");
 }
 
 TEST(OrbitLightLesson, TheLightAtNinetyDegreesIsBelowTheTorusOnScreenToo)
@@ -389,30 +390,30 @@ TEST(OrbitLightLesson, GLsStartingMaterialGivesTheBrightestLevels)
     EXPECT_EQ(linear, 0.0f);
     EXPECT_EQ(quadratic, 0.0f);
     EXPECT_LESSON_SAYS("orbit_light", "GL's grey starting material, [diffuse](glossary.md#ambient-diffuse-and-specular) " +
-                                          coord(diffuse[0]) + ", ambient " + coord(ambient[0]) + " and specular " +
-                                          coord(specular[0]) + " in each channel");
+                                          num(diffuse[0], 3) + ", ambient " + num(ambient[0], 3) + " and specular " +
+                                          num(specular[0], 3) + " in each channel");
     const double amb = global[0] * ambient[0];
-    EXPECT_LESSON_SAYS("orbit_light", coord(global[0]) + " * " + coord(ambient[0]) + " = " + fixed(amb, 2) +
-                                          " of ambient everywhere, plus " + coord(diffuse[0]) + " * n.l of diffuse");
-    EXPECT_LESSON_SAYS("orbit_light", "no highlight anywhere, since the specular is " + coord(specular[0]));
-    EXPECT_LESSON_SAYS("orbit_light", "its attenuation starts at " + coord(constant));
+    EXPECT_LESSON_SAYS("orbit_light", num(global[0], 3) + " * " + num(ambient[0], 3) + " = " + fixed(amb, 2) +
+                                          " of ambient everywhere, plus " + num(diffuse[0], 3) + " * n.l of diffuse");
+    EXPECT_LESSON_SAYS("orbit_light", "no highlight anywhere, since the specular is " + num(specular[0], 3));
+    EXPECT_LESSON_SAYS("orbit_light", "its attenuation starts at " + num(constant, 3));
     EXPECT_LESSON_SAYS("orbit_light", "`glutSolidTorus(0.275, 0.85, 8, 15)`");
 
     // At start the light is 1.5 in front: the brightest seen vertex is the one turned 45 degrees
     // towards the hole. After six presses, 1.5 behind: the innermost one.
     const TubeVertex front = brightestSeenVertex(kLightAlong), behind = brightestSeenVertex(-kLightAlong);
     const double turn = 360.0 / kSides, frontAngle = front.side * 2 * std::acos(-1.0) / kSides;
-    EXPECT_LESSON_SAYS("orbit_light", "draws a tube of radius " + coord(kTube) + " round a ring of radius " + coord(kRing) + ", with " +
+    EXPECT_LESSON_SAYS("orbit_light", "draws a tube of radius " + num(kTube, 3) + " round a ring of radius " + num(kRing, 3) + ", with " +
                                           std::to_string(kSides) + " sides round the tube, so there is a vertex [normal](glossary.md#normal) every " +
-                                          coord(turn) + " degrees round it");
-    EXPECT_LESSON_SAYS("orbit_light", "At start the light is " + coord(kLightAlong) +
+                                          num(turn, 3) + " degrees round it");
+    EXPECT_LESSON_SAYS("orbit_light", "At start the light is " + num(kLightAlong, 3) +
                                           " in front of the torus's centre. The brightest vertices are those whose normals are turned " +
-                                          coord(std::fabs(90 - front.side * turn)) + " degrees from the eye towards the hole, " +
+                                          num(std::fabs(90 - front.side * turn), 3) + " degrees from the eye towards the hole, " +
                                           fixed(-std::cos(frontAngle), 3) + " towards the axis and " + fixed(std::sin(frontAngle), 3) +
                                           " towards the eye.");
-    EXPECT_LESSON_SAYS("orbit_light", "After six presses the light is " + coord(kLightAlong) + " behind the centre.");
+    EXPECT_LESSON_SAYS("orbit_light", "After six presses the light is " + num(kLightAlong, 3) + " behind the centre.");
     EXPECT_LESSON_SAYS("orbit_light", "The torus has only " + std::to_string(kSides) + " sides");
-    EXPECT_LESSON_SAYS("orbit_light", "GL's starting specular of " + coord(specular[0]) + " gives no highlight");
+    EXPECT_LESSON_SAYS("orbit_light", "GL's starting specular of " + num(specular[0], 3) + " gives no highlight");
     EXPECT_EQ(front.side, 3);
     EXPECT_EQ(behind.side, 4);
     const double c45 = std::cos(std::acos(-1.0) / 4), sumFront = amb + diffuse[0] * front.ndotl,
@@ -432,7 +433,7 @@ TEST(OrbitLightLesson, GLsStartingMaterialGivesTheBrightestLevels)
                                           fixed(std::hypot(front.across, 1.5 - front.along), 3) + " away, and n.l = " + fixed(c45, 3) +
                                           " * (" + fixed(front.across, 3) + " + " + fixed(1.5 - front.along, 3) + ") / " +
                                           fixed(std::hypot(front.across, 1.5 - front.along), 3) + " = " + fixed(front.ndotl, 3));
-    EXPECT_LESSON_SAYS("orbit_light", "Then " + fixed(amb, 2) + " + " + coord(diffuse[0]) + " * " + fixed(front.ndotl, 3) + " = " +
+    EXPECT_LESSON_SAYS("orbit_light", "Then " + fixed(amb, 2) + " + " + num(diffuse[0], 3) + " * " + fixed(front.ndotl, 3) + " = " +
                                           fixed(sumFront, 3) + ", which is [level](glossary.md#level) " + std::to_string(atStart) +
                                           ", the start picture's brightest pixel");
     const double dBehind = std::hypot(behind.across, 1.5);
@@ -440,7 +441,7 @@ TEST(OrbitLightLesson, GLsStartingMaterialGivesTheBrightestLevels)
     EXPECT_LESSON_SAYS("orbit_light", "0.85 - 0.275 = " + fixed(behind.across, 3) + " from the axis");
     EXPECT_LESSON_SAYS("orbit_light", "the light is " + fixed(behind.across, 3) + " across and 1.5 behind them, " + fixed(dBehind, 3) +
                                           " away, so n.l = " + fixed(behind.across, 3) + " / " + fixed(dBehind, 3) + " = " +
-                                          fixed(behind.ndotl, 3) + ", and " + fixed(amb, 2) + " + " + coord(diffuse[0]) + " * " +
+                                          fixed(behind.ndotl, 3) + ", and " + fixed(amb, 2) + " + " + num(diffuse[0], 3) + " * " +
                                           fixed(behind.ndotl, 3) + " = " + fixed(sumBehind, 3) + ", level " + std::to_string(afterSix));
 }
 
@@ -460,8 +461,8 @@ TEST(OrbitLightLesson, ADirectionalLightFromBehindLeavesOnlyTheAmbient)
     glGetMaterialfv(GL_FRONT, GL_AMBIENT, matAmbient);
     const double ambient = global[0] * matAmbient[0];
     const Rgb level = demo::rgb(ambient, ambient, ambient);
-    EXPECT_LESSON_SAYS("orbit_light", "the whole torus shows only the ambient, " + coord(global[0]) + " of the light model times " +
-                                          coord(matAmbient[0]) + " of the material, " + fixed(ambient, 2) + ", which is level " +
+    EXPECT_LESSON_SAYS("orbit_light", "the whole torus shows only the ambient, " + num(global[0], 3) + " of the light model times " +
+                                          num(matAmbient[0], 3) + " of the material, " + fixed(ambient, 2) + ", which is level " +
                                           std::to_string(level.r));
 
     // Everything not black or the marker is the ambient grey, exactly; the unchanged program's
@@ -515,9 +516,9 @@ TEST(OrbitLightLesson, AfterNinePressesTheLightIsAboveTheTorus)
     GLfloat turned[4];
     glGetLightfv(GL_LIGHT0, GL_POSITION, turned);
     EXPECT_LESSON_SAYS("orbit_light", "After " + std::to_string(presses) + " presses, spin = " + std::to_string(30 * presses) +
-                                          ": the rotation takes (0, 0, 1.5, 1) to (" + coord(turned[0]) + ", " + coord(turned[1]) +
-                                          ", " + coord(turned[2]) + ", " + coord(turned[3]) + "), and the view to " + eye + ", " +
-                                          coord(turned[1]) + " above the line of sight.");
+                                          ": the rotation takes (0, 0, 1.5, 1) to (" + num(turned[0], 3) + ", " + num(turned[1], 3) +
+                                          ", " + num(turned[2], 3) + ", " + num(turned[3], 3) + "), and the view to " + eye + ", " +
+                                          num(turned[1], 3) + " above the line of sight.");
     const double above = 250 * 1.5 / (5 * std::tan(20 * M_PI / 180));
     EXPECT_LESSON_SAYS("orbit_light", "The marker is centred " + fixed(above, 0) + " pixels above the window's centre, at about row " +
                                           fixed(249.5 - above, 0));

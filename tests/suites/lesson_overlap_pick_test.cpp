@@ -36,6 +36,7 @@ using demo::App;
 using demo::Call;
 using demo::fixed;
 using demo::folded;
+using demo::num;
 
 namespace {
 
@@ -275,32 +276,32 @@ TEST(OverlapPickLesson, PickMatrixScalesByFortyAndMovesThePressToTheCentre)
     auto windowYAt = [&](double ndc) { return ((ndc - tr[0].arg("y")) / sc[0].arg("y") + 1) * h / 2; };
     auto ndcOf = [&](double x) { return 2 * (x - o.arg("left")) / (o.arg("right") - o.arg("left")) - 1; };
     const double left = windowAt(-1), right = windowAt(1), reach = 152 - left;
-    const std::string r = g(region), sel0 = g(sel[0].arg("size"));
+    const std::string r = num(region, 6), sel0 = num(sel[0].arg("size"), 6);
     EXPECT_EQ(sel[0].arg("size"), 512);
     EXPECT_LESSON_SAYS("overlap_pick", "narrows the projection to a " + r + " x " + r + " pixel box at the pointer");
-    EXPECT_LESSON_SAYS("overlap_pick", "The window is " + g(w) + " x " + g(h) + " pixels and shows the scene x and y from " +
-                                           g(o.arg("left")) + " to " + g(o.arg("right")) + ", so one scene unit is " +
-                                           g(w / (o.arg("right") - o.arg("left"))) + " pixels. For a press at the centre, " +
-                                           said(w / 2, h / 2) + ", window y is " + g(h) + " - " + g(h / 2) + " = " + g(h - h / 2));
+    EXPECT_LESSON_SAYS("overlap_pick", "The window is " + num(w, 6) + " x " + num(h, 6) + " pixels and shows the scene x and y from " +
+                                           num(o.arg("left"), 6) + " to " + num(o.arg("right"), 6) + ", so one scene unit is " +
+                                           num(w / (o.arg("right") - o.arg("left")), 6) + " pixels. For a press at the centre, " +
+                                           said(w / 2, h / 2) + ", window y is " + num(h, 6) + " - " + num(h / 2, 6) + " = " + num(h - h / 2, 6));
     EXPECT_EQ(o.arg("top") - o.arg("bottom"), o.arg("right") - o.arg("left"));
     EXPECT_LESSON_SAYS("overlap_pick",
-                       "to normalised coordinates (" + g(ndcOf(o.arg("left"))) + " to " + g(ndcOf(o.arg("right"))) +
+                       "to normalised coordinates (" + num(ndcOf(o.arg("left")), 6) + " to " + num(ndcOf(o.arg("right")), 6) +
                            " across the window), and then the pick matrix blows the " + r + " x " + r +
                            " pixel box up to fill that whole range. For the press at " + said(152, 100) +
-                           ", with the [viewport](glossary.md#viewport) (" + g(vp.back().arg("x")) + ", " + g(vp.back().arg("y")) +
-                           ", " + g(w) + ", " + g(h) + "), it is a scale by " + g(w) + " / " + r + " = " + g(sc[0].arg("x")) +
-                           " in x and in y, then a translation by (" + g(w) + " - 2 x 152) / " + r + " = " + g(tr[0].arg("x")) +
-                           " in x and (" + g(h) + " - 2 x " + g(h - 100) + ") / " + r + " = " + g(tr[0].arg("y")) + " in y");
-    EXPECT_LESSON_SAYS("overlap_pick", "Window x " + g(left) + " gives " + g(picked(left)) +
-                                           " and " + g(right) + " gives +" + g(picked(right)) + ": only what lies in the box x from " +
-                                           g(left) + " to " + g(right) + " (and y from " + g(windowYAt(-1)) + " to " + g(windowYAt(1)) +
+                           ", with the [viewport](glossary.md#viewport) (" + num(vp.back().arg("x"), 6) + ", " + num(vp.back().arg("y"), 6) +
+                           ", " + num(w, 6) + ", " + num(h, 6) + "), it is a scale by " + num(w, 6) + " / " + r + " = " + num(sc[0].arg("x"), 6) +
+                           " in x and in y, then a translation by (" + num(w, 6) + " - 2 x 152) / " + r + " = " + num(tr[0].arg("x"), 6) +
+                           " in x and (" + num(h, 6) + " - 2 x " + num(h - 100, 6) + ") / " + r + " = " + num(tr[0].arg("y"), 6) + " in y");
+    EXPECT_LESSON_SAYS("overlap_pick", "Window x " + num(left, 6) + " gives " + num(picked(left), 6) +
+                                           " and " + num(right, 6) + " gives +" + num(picked(right), 6) + ": only what lies in the box x from " +
+                                           num(left, 6) + " to " + num(right, 6) + " (and y from " + num(windowYAt(-1), 6) + " to " + num(windowYAt(1), 6) +
                                            ") survives the clipping, which cuts away whatever falls outside -1 to 1");
     EXPECT_LESSON_SAYS("overlap_pick", "(its pick matrix in a trace of a press at " + said(152, 100) +
                                            ", and the pixels of its start picture): the region is centred on a corner, two "
-                                           "pixels right of yellow's edge, and its left side at " + g(left) + " still reaches yellow's last column");
+                                           "pixels right of yellow's edge, and its left side at " + num(left, 6) + " still reaches yellow's last column");
     EXPECT_LESSON_SAYS("overlap_pick", "A press at " + said(152, 100) + ", two pixels right of yellow's right edge, still finds yellow, since the box reaches " +
-                                           g(reach) + " pixels each way");
-    EXPECT_LESSON_SAYS("overlap_pick", "A " + r + " x " + r + " box reaches " + g(reach) + " pixels each way from it");
+                                           num(reach, 6) + " pixels each way");
+    EXPECT_LESSON_SAYS("overlap_pick", "A " + r + " x " + r + " box reaches " + num(reach, 6) + " pixels each way from it");
     EXPECT_LESSON_SAYS("overlap_pick", "Here " + sel0 + " words are far more than the three records of four words need");
     EXPECT_LESSON_SAYS("overlap_pick", "instead of " + sel0 + ".");
 }
@@ -383,10 +384,10 @@ TEST(OverlapPickLesson, HitRecordsHoldCountDepthsAndNamesAndDepthWordsPrintFromZ
     glGetDoublev(GL_PROJECTION_MATRIX, m);
     auto back = [](double scale, double shift, double ndc) { return (ndc - shift) / scale; };
     const double nearZ = back(m[10], m[14], -1), farZ = back(m[10], m[14], 1);
-    EXPECT_LESSON_SAYS("overlap_pick", "Yellow lies at z = " + g(yellowZ) + ". `glOrtho(" + g(back(m[0], m[12], -1)) + ", " +
-                                           g(back(m[0], m[12], 1)) + ", " + g(back(m[5], m[13], -1)) + ", " + g(back(m[5], m[13], 1)) +
-                                           ", " + g(-nearZ) + ", " + g(-farZ) + ")` puts the near plane at z = " + g(nearZ) +
-                                           " and the far plane at z = " + g(farZ));
+    EXPECT_LESSON_SAYS("overlap_pick", "Yellow lies at z = " + num(yellowZ, 6) + ". `glOrtho(" + num(back(m[0], m[12], -1), 6) + ", " +
+                                           num(back(m[0], m[12], 1), 6) + ", " + num(back(m[5], m[13], -1), 6) + ", " + num(back(m[5], m[13], 1), 6) +
+                                           ", " + num(-nearZ, 6) + ", " + num(-farZ, 6) + ")` puts the near plane at z = " + num(nearZ, 6) +
+                                           " and the far plane at z = " + num(farZ, 6));
     const int wordBits = 8 * (int)sizeof(GLuint), floatBits = std::numeric_limits<float>::digits;
     const GLuint farWord = UINT_MAX;   // the largest depth word, the far plane's
     // Every depth word Mesa wrote holds no more significant bits than a float.
@@ -404,14 +405,14 @@ TEST(OverlapPickLesson, HitRecordsHoldCountDepthsAndNamesAndDepthWordsPrintFromZ
                                            " to " + printedDepth(farWord) + ": " + std::to_string(buf[1]) + " / " + fixed(divisor, 0) +
                                            " = " + printedDepth(buf[1]));
     const double exact = windowDepth * farWord;
-    EXPECT_EQ(g((float)exact / divisor), printedDepth(buf[1]));
+    EXPECT_EQ(num((float)exact / divisor, 6), printedDepth(buf[1]));
     EXPECT_NEAR(1 / windowDepth, 6, 1e-12);
     EXPECT_LESSON_SAYS("overlap_pick", "Mesa works the depth out in single precision, whose");
     EXPECT_LESSON_SAYS("overlap_pick", "The exact depth word depends on how the GL computes window depth: Mesa's single-precision "
                                        "arithmetic gives");
-    EXPECT_LESSON_SAYS("overlap_pick", "arithmetic gives " + std::to_string(buf[1]) + " for 1/" + g(1 / windowDepth) + ", not the " +
+    EXPECT_LESSON_SAYS("overlap_pick", "arithmetic gives " + std::to_string(buf[1]) + " for 1/" + num(1 / windowDepth, 6) + ", not the " +
                                            fixed(exact, 1) + " of exact arithmetic. Printed to six digits, both are " +
-                                           g((float)exact / divisor));
+                                           num((float)exact / divisor, 6));
 }
 
 // The name stack and the records: glInitNames empties the stack, glPushName(0) gives glLoadName
@@ -596,15 +597,15 @@ TEST(OverlapPickLesson, TheVariantsRegionMatrixAndBufferAsTheTraceGivesThem)
     EXPECT_EQ(presses[1].report.find("the name is 1"), std::string::npos) << presses[1].report;
     const double reach = presses[0].x - edge(t1, -1);
     EXPECT_EQ(reach, 0.5);
-    EXPECT_LESSON_SAYS("overlap_pick", "The box is now " + g(region) + " x " + g(region) +
+    EXPECT_LESSON_SAYS("overlap_pick", "The box is now " + num(region, 6) + " x " + num(region, 6) +
                                            ", but centred on the pointer's pixel corner (see the maths): a press at " +
                                            said(presses[0].x, presses[0].y) + " reports yellow and cyan");
-    EXPECT_LESSON_SAYS("overlap_pick", "since the box, x from " + g(edge(t1, -1)) + " to " + g(edge(t1, 1)) +
+    EXPECT_LESSON_SAYS("overlap_pick", "since the box, x from " + num(edge(t1, -1), 6) + " to " + num(edge(t1, 1), 6) +
                                            ", straddles yellow's last column and cyan's first");
     EXPECT_LESSON_SAYS("overlap_pick", "In this variant a press at " + said(presses[1].x, presses[1].y) + " makes a box from x " +
-                                           g(edge(t2, -1)) + " to " + g(edge(t2, 1)) + ", which misses yellow");
-    EXPECT_LESSON_SAYS("overlap_pick", "a " + g(region) + " x " + g(region) + " box reaches half a pixel each way and so straddles the corner");
-    EXPECT_LESSON_SAYS("overlap_pick", "even a " + g(region) + " x " + g(region) + " box reaches into the neighbouring");
+                                           num(edge(t2, -1), 6) + " to " + num(edge(t2, 1), 6) + ", which misses yellow");
+    EXPECT_LESSON_SAYS("overlap_pick", "a " + num(region, 6) + " x " + num(region, 6) + " box reaches half a pixel each way and so straddles the corner");
+    EXPECT_LESSON_SAYS("overlap_pick", "even a " + num(region, 6) + " x " + num(region, 6) + " box reaches into the neighbouring");
     // pick-after-ortho: glOrtho first, then the pick matrix of the centre, which only scales.
     const std::vector<Call> &after = presses[2].calls;
     Call s3 = only(after, "glScale"), t3 = only(after, "glTranslate");
@@ -614,22 +615,22 @@ TEST(OverlapPickLesson, TheVariantsRegionMatrixAndBufferAsTheTraceGivesThem)
     EXPECT_LT(at(o), at(s3)) << "glOrtho comes before the pick matrix";
     EXPECT_EQ(t3.arg("x"), 0.0);
     EXPECT_EQ(t3.arg("y"), 0.0);
-    const std::string r3 = g(w / s3.arg("x"));
-    EXPECT_LESSON_SAYS("overlap_pick", "its translation is " + g(t3.arg("x")) + ", so it scales the scene by " + g(s3.arg("x")) +
+    const std::string r3 = num(w / s3.arg("x"), 6);
+    EXPECT_LESSON_SAYS("overlap_pick", "its translation is " + num(t3.arg("x"), 6) + ", so it scales the scene by " + num(s3.arg("x"), 6) +
                                            " about the scene's corner " + said(o.arg("left"), o.arg("bottom")) + " instead of blowing the " +
-                                           r3 + " x " + r3 + " box up. The view volume's " + g(o.arg("left")) + " to " + g(o.arg("right")) +
-                                           " then holds only the scene from " + g(o.arg("left")) + " to " + g(o.arg("right")) + " / " +
-                                           g(s3.arg("x")) + " = " + g(o.arg("right") / s3.arg("x")) + " in x and in y");
+                                           r3 + " x " + r3 + " box up. The view volume's " + num(o.arg("left"), 6) + " to " + num(o.arg("right"), 6) +
+                                           " then holds only the scene from " + num(o.arg("left"), 6) + " to " + num(o.arg("right"), 6) + " / " +
+                                           num(s3.arg("x"), 6) + " = " + num(o.arg("right") / s3.arg("x"), 6) + " in x and in y");
     EXPECT_NE(presses[2].report.find("hits = 0"), std::string::npos) << presses[2].report;
     // small-buffer: the buffer's size, too small for the centre's records.
     Call b = only(presses[3].calls, "glSelectBuffer");
     EXPECT_NE(presses[3].report.find("hits = -1"), std::string::npos) << presses[3].report;
-    EXPECT_LESSON_SAYS("overlap_pick", "**small-buffer**: make `BUFSIZE` " + g(b.arg("size")) + " instead of");
-    EXPECT_LESSON_SAYS("overlap_pick", "Give a buffer of " + g(b.arg("size")) + " words instead of");
-    EXPECT_LESSON_SAYS("overlap_pick", "fits in the " + g(b.arg("size")) + " words");
+    EXPECT_LESSON_SAYS("overlap_pick", "**small-buffer**: make `BUFSIZE` " + num(b.arg("size"), 6) + " instead of");
+    EXPECT_LESSON_SAYS("overlap_pick", "Give a buffer of " + num(b.arg("size"), 6) + " words instead of");
+    EXPECT_LESSON_SAYS("overlap_pick", "fits in the " + num(b.arg("size"), 6) + " words");
     const std::string hits = presses[3].report.substr(0, presses[3].report.find('\n'));
     EXPECT_CAPTION_SAYS(experimentCaption("overlap_pick", "small-buffer"),
-                        "a selection buffer of " + g(b.arg("size")) + " words: the picture is the start's; a press at the centre reports " +
+                        "a selection buffer of " + num(b.arg("size"), 6) + " words: the picture is the start's; a press at the centre reports " +
                             hits + " and no record");
 }
 
@@ -786,8 +787,8 @@ TEST(OverlapPickLesson, APressLeftOfYellowFindsMagentaAloneWhateverTheBuffer)
     const double sceneX = ((40.0 / 200) * 2 - 1 - m[12]) / m[0];
     EXPECT_LT(sceneX, rects[0].x0);
     EXPECT_LT(sceneX, rects[1].x0);
-    EXPECT_LESSON_SAYS("overlap_pick", "Window x 40 is scene x " + g(sceneX) + ", left of yellow (from " + g(rects[0].x0) +
-                                           ") and cyan (from " + g(rects[1].x0) + ")");
+    EXPECT_LESSON_SAYS("overlap_pick", "Window x 40 is scene x " + num(sceneX, 6) + ", left of yellow (from " + num(rects[0].x0, 6) +
+                                           ") and cyan (from " + num(rects[1].x0, 6) + ")");
     GLuint buf[512], small[5];
     GLint hits = selectRects(GL_SELECT, buf, 512, true, 5.0, 40, 100);
     ASSERT_EQ(hits, 1);

@@ -36,6 +36,7 @@ using demo::Call;
 using demo::Image;
 using demo::Rgb;
 using demo::fixed;
+using demo::num;
 
 namespace {
 
@@ -145,9 +146,9 @@ TEST(ShadedTriangleLesson, TheTracedCallsGiveTheMappingAndTheWeights)
     EXPECT_EQ(l, b);
     EXPECT_EQ(r, t);
     const double perUnit = w / (r - l);
-    EXPECT_LESSON_SAYS("shaded_triangle", "The " + std::to_string(w) + " x " + std::to_string(h) + " window shows " + coord(l) +
-                                              " to " + coord(r) + " in both directions, so a unit is " + fixed(perUnit, 1) + " pixels.");
-    EXPECT_LESSON_SAYS("shaded_triangle", "The triangle is given in the scene's own numbers, " + coord(l) + " to " + coord(r) +
+    EXPECT_LESSON_SAYS("shaded_triangle", "The " + std::to_string(w) + " x " + std::to_string(h) + " window shows " + num(l, 3) +
+                                              " to " + num(r, 3) + " in both directions, so a unit is " + fixed(perUnit, 1) + " pixels.");
+    EXPECT_LESSON_SAYS("shaded_triangle", "The triangle is given in the scene's own numbers, " + num(l, 3) + " to " + num(r, 3) +
                                               " both ways.");
 
     // GL's matrix for that projection: x_ndc = m0 x + m12.
@@ -160,18 +161,18 @@ TEST(ShadedTriangleLesson, TheTracedCallsGiveTheMappingAndTheWeights)
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     const double lo = m[0] * l + m[12], hi = m[0] * r + m[12];
-    EXPECT_LESSON_SAYS("shaded_triangle", "`gluOrtho2D(" + coord(l) + ", " + coord(r) + ", " + coord(b) + ", " + coord(t) +
-                                              ")` sets maps " + coord(l) + " to " + coord(r) + " onto " + coord(lo) + " to " +
-                                              coord(hi) + ", GL's [normalised device coordinates](glossary.md#normalised-device-coordinates): x_ndc = " + coord(m[0] * (r - l)) +
-                                              " x / " + coord(r - l) + " - " + coord(-m[12]) + ", and y alike.");
-    EXPECT_LESSON_SAYS("shaded_triangle", "The viewport, `glViewport(" + coord(vp.arg("x")) + ", " + coord(vp.arg("y")) + ", " +
-                                              std::to_string(w) + ", " + std::to_string(h) + ")`, stretches " + coord(lo) + " to " +
-                                              coord(hi) + " over the window's " + std::to_string(w) + " pixels: x_w = (x_ndc + " +
-                                              coord(-lo) + ") * " + std::to_string(w) + " / " + coord(hi - lo) + " = x * " +
-                                              std::to_string(w) + " / " + coord(r - l) +
+    EXPECT_LESSON_SAYS("shaded_triangle", "`gluOrtho2D(" + num(l, 3) + ", " + num(r, 3) + ", " + num(b, 3) + ", " + num(t, 3) +
+                                              ")` sets maps " + num(l, 3) + " to " + num(r, 3) + " onto " + num(lo, 3) + " to " +
+                                              num(hi, 3) + ", GL's [normalised device coordinates](glossary.md#normalised-device-coordinates): x_ndc = " + num(m[0] * (r - l), 3) +
+                                              " x / " + num(r - l, 3) + " - " + num(-m[12], 3) + ", and y alike.");
+    EXPECT_LESSON_SAYS("shaded_triangle", "The viewport, `glViewport(" + num(vp.arg("x"), 3) + ", " + num(vp.arg("y"), 3) + ", " +
+                                              std::to_string(w) + ", " + std::to_string(h) + ")`, stretches " + num(lo, 3) + " to " +
+                                              num(hi, 3) + " over the window's " + std::to_string(w) + " pixels: x_w = (x_ndc + " +
+                                              num(-lo, 3) + ") * " + std::to_string(w) + " / " + num(hi - lo, 3) + " = x * " +
+                                              std::to_string(w) + " / " + num(r - l, 3) +
                                               ", counted from the window's left edge, and y_w = y * " + std::to_string(h) + " / " +
-                                              coord(t - b) + ", counted from its bottom edge. So a unit is " + std::to_string(w) +
-                                              " / " + coord(r - l) + " = " + fixed(perUnit, 1) + " pixels both ways.");
+                                              num(t - b, 3) + ", counted from its bottom edge. So a unit is " + std::to_string(w) +
+                                              " / " + num(r - l, 3) + " = " + fixed(perUnit, 1) + " pixels both ways.");
     EXPECT_LESSON_SAYS("shaded_triangle", "row j = " + std::to_string(h - 1) + " - floor(y_w).");
     EXPECT_LESSON_SAYS("shaded_triangle", "row j from the top is GL's row " + std::to_string(h - 1) + " - j here.");
 
@@ -183,21 +184,21 @@ TEST(ShadedTriangleLesson, TheTracedCallsGiveTheMappingAndTheWeights)
     EXPECT_EQ(tall->arg("bottom"), b);
     EXPECT_EQ(wideRight, r * 2);
     EXPECT_EQ(tallTop, t * 2);
-    EXPECT_LESSON_SAYS("shaded_triangle", "In a square window it shows exactly " + coord(l) + " to " + coord(r) +
+    EXPECT_LESSON_SAYS("shaded_triangle", "In a square window it shows exactly " + num(l, 3) + " to " + num(r, 3) +
                                               " both ways. In a window that is not square, the shorter side still spans " +
-                                              coord(b) + " to " + coord(t) +
+                                              num(b, 3) + " to " + num(t, 3) +
                                               " and the longer one is given the extra room: each bound of the longer direction is "
-                                              "multiplied by the long side over the short one, so a bound of " + coord(l) + " stays " +
-                                              coord(wide->arg("left")) + ". In a " + std::to_string(2 * size) + " x " +
-                                              std::to_string(size) + " window the view shows x from " + coord(wide->arg("left")) +
-                                              " to " + coord(wideRight) + " and y from " + coord(wide->arg("bottom")) + " to " +
-                                              coord(wide->arg("top")) + ", so a unit is still " + fixed(2 * size / (wideRight - l), 1) +
+                                              "multiplied by the long side over the short one, so a bound of " + num(l, 3) + " stays " +
+                                              num(wide->arg("left"), 3) + ". In a " + std::to_string(2 * size) + " x " +
+                                              std::to_string(size) + " window the view shows x from " + num(wide->arg("left"), 3) +
+                                              " to " + num(wideRight, 3) + " and y from " + num(wide->arg("bottom"), 3) + " to " +
+                                              num(wide->arg("top"), 3) + ", so a unit is still " + fixed(2 * size / (wideRight - l), 1) +
                                               " pixels both ways: the triangle keeps its shape and its pixels at the lower left, and "
-                                              "the right half of the window stays black. Without the fit, `gluOrtho2D(" + coord(l) +
-                                              ", " + coord(r) + ", " + coord(b) + ", " + coord(t) +
+                                              "the right half of the window stays black. Without the fit, `gluOrtho2D(" + num(l, 3) +
+                                              ", " + num(r, 3) + ", " + num(b, 3) + ", " + num(t, 3) +
                                               ")` would stretch the triangle to twice its width. In a " + std::to_string(size) + " x " +
-                                              std::to_string(2 * size) + " window y runs from " + coord(tall->arg("bottom")) + " to " +
-                                              coord(tallTop) + " and the triangle sits at the bottom");
+                                              std::to_string(2 * size) + " window y runs from " + num(tall->arg("bottom"), 3) + " to " +
+                                              num(tallTop, 3) + " and the triangle sits at the bottom");
 
     // The corners and their colours: red, green, blue, a right angle at the red one.
     const std::vector<Call> vertices = demo::callsNamed(calls, "glVertex2f"), colours = demo::callsNamed(calls, "glColor3f");
@@ -213,11 +214,11 @@ TEST(ShadedTriangleLesson, TheTracedCallsGiveTheMappingAndTheWeights)
     EXPECT_EQ(y(1), y(0));
     EXPECT_EQ(x(2), x(0));
     EXPECT_EQ(x(1) - x(0), y(2) - y(0)) << "legs of one length";
-    auto at = [&](int k) { return "(" + coord(x(k)) + ", " + coord(y(k)) + ")"; };
+    auto at = [&](int k) { return "(" + num(x(k), 3) + ", " + num(y(k), 3) + ")"; };
     EXPECT_LESSON_SAYS("shaded_triangle", "Here A = " + at(0) + " is red, B = " + at(1) + " green and C = " + at(2) +
-                                              " blue, a right angle at A with legs of " + coord(x(1) - x(0)) +
-                                              ", so the weights are simple: ``` b = (x - " + coord(x(0)) + ") / " +
-                                              coord(x(1) - x(0)) + " c = (y - " + coord(y(0)) + ") / " + coord(y(2) - y(0)) +
+                                              " blue, a right angle at A with legs of " + num(x(1) - x(0), 3) +
+                                              ", so the weights are simple: ``` b = (x - " + num(x(0), 3) + ") / " +
+                                              num(x(1) - x(0), 3) + " c = (y - " + num(y(0), 3) + ") / " + num(y(2) - y(0), 3) +
                                               " a = 1 - b - c ```");
 }
 
@@ -287,8 +288,8 @@ TEST(ShadedTriangleLesson, TheCentroidIsAThirdOfEachCorner)
     EXPECT_LESSON_SAYS("shaded_triangle", "is (" + fixed(centroid, 2) + ", " + fixed(centroid, 2) + "): x_w = y_w = " +
                                               fixed(centroid * perUnit, 1));
     const double weight = (centroid - 5) / 20;   // b and c, the mixture's weights there
-    EXPECT_LESSON_SAYS("shaded_triangle", "At the centroid b = c = 1/" + coord(1 / weight) + ", so a = 1/" +
-                                              coord(1 / (1 - 2 * weight)) + " too");
+    EXPECT_LESSON_SAYS("shaded_triangle", "At the centroid b = c = 1/" + num(1 / weight, 3) + ", so a = 1/" +
+                                              num(1 / (1 - 2 * weight), 3) + " too");
     EXPECT_LESSON_SAYS("shaded_triangle", "255 / 20 = " + fixed(255 / 20.0, 2) + " [levels](glossary.md#level) a unit");
     const int px = (int)(centroid * perUnit), py = 500 - 1 - (int)(centroid * perUnit);
     EXPECT_LESSON_SAYS("shaded_triangle", "so column " + std::to_string(px) + " and row 499 - " + std::to_string(px) +
@@ -478,7 +479,7 @@ TEST(ShadedTriangleLesson, TheFrameMapsTheSceneToThePixelsTheLessonNames)
     const Corner corners[] = {{"red", 5, 5}, {"green", 25, 5}, {"blue", 5, 25}};
     for (const Corner &c : corners) {
         double xw = c.x * perUnit, yw = c.y * perUnit;
-        EXPECT_LESSON_SAYS("shaded_triangle", std::string(c.name) + " (" + coord(c.x) + ", " + coord(c.y) + ") -> (" +
+        EXPECT_LESSON_SAYS("shaded_triangle", std::string(c.name) + " (" + num(c.x, 3) + ", " + num(c.y, 3) + ") -> (" +
                                                   fixed(xw, 1) + ", " + fixed(yw, 1) + ") -> pixel (" +
                                                   std::to_string((int)xw) + ", " + std::to_string(size - 1 - (int)yw) + ")");
     }
@@ -497,15 +498,15 @@ TEST(ShadedTriangleLesson, TheFrameMapsTheSceneToThePixelsTheLessonNames)
                 minX = std::min(minX, i), maxX = std::max(maxX, i), minY = std::min(minY, j), maxY = std::max(maxY, j);
         }
     EXPECT_TRUE(demo::pictureHolds(start, wrong == 0, std::to_string(wrong) + " pixels break the pixel-centre rule"));
-    EXPECT_LESSON_SAYS("shaded_triangle", "GL draws a pixel when its centre, (i + " + coord(centre) + ", " + std::to_string(size - 1) +
-                                              " - j + " + coord(centre) + ") in window units, lies inside the triangle.");
+    EXPECT_LESSON_SAYS("shaded_triangle", "GL draws a pixel when its centre, (i + " + num(centre, 3) + ", " + std::to_string(size - 1) +
+                                              " - j + " + num(centre, 3) + ") in window units, lies inside the triangle.");
     const int greenCorner = (int)(25 * perUnit), bottomRow = size - 1 - (int)(5 * perUnit);
     EXPECT_DOUBLE_EQ(greenCorner + 0.5 + (size - 1 - bottomRow + 0.5), diagonal) << "the centre lies on the edge";
     EXPECT_TRUE(demo::colourAt(start, greenCorner, bottomRow, Rgb{0, 0, 0}, demo::kExact)) << "left out";
     const int blueColumn = (int)(5 * perUnit), blueRow = size - 1 - (int)(25 * perUnit);   // likewise on the edge
     EXPECT_DOUBLE_EQ(blueColumn + 0.5 + (size - 1 - blueRow + 0.5), diagonal);
     EXPECT_TRUE(demo::colourAt(start, blueColumn, blueRow, Rgb{0, 0, 0}, demo::kExact)) << "left out";
-    EXPECT_LESSON_SAYS("shaded_triangle", "x_w + y_w = " + coord(diagonal) + " (" + fixed(greenCorner + 0.5, 1) + " + " +
+    EXPECT_LESSON_SAYS("shaded_triangle", "x_w + y_w = " + num(diagonal, 3) + " (" + fixed(greenCorner + 0.5, 1) + " + " +
                                               fixed(size - 1 - bottomRow + 0.5, 1) + ")");
     EXPECT_LESSON_SAYS("shaded_triangle", "the triangle covers columns " + std::to_string(minX) + " to " +
                                               std::to_string(maxX) + " and rows " + std::to_string(minY) + " to " +
@@ -565,7 +566,7 @@ TEST(ShadedTriangleLesson, TheFrameMapsTheSceneToThePixelsTheLessonNames)
         ASSERT_EQ(img.width, s.w);
         ASSERT_EQ(img.height, s.h);
         const double longer = 30.0 * std::max(s.w, s.h) / std::min(s.w, s.h);
-        EXPECT_LESSON_SAYS("shaded_triangle", s.phrase + coord(longer));
+        EXPECT_LESSON_SAYS("shaded_triangle", s.phrase + num(longer, 3));
         EXPECT_TRUE(demo::containsAt(img, start, 0, s.h - size)) << "the triangle's pixels, at the lower left";
         if (s.w > size)
             EXPECT_TRUE(demo::blockIs(img, size, 0, s.w - size, s.h, Rgb{0, 0, 0}, demo::kExact)) << "the right half";
@@ -580,10 +581,10 @@ TEST(ShadedTriangleLesson, TheFrameMapsTheSceneToThePixelsTheLessonNames)
             EXPECT_LESSON_SAYS("shaded_triangle", "`./demos run shaded_triangle resize 1000 500`");
             EXPECT_LESSON_SAYS("shaded_triangle", "The centroid is still pixel (" + std::to_string(cx) + ", " +
                                                       std::to_string(cy) + "), grey (85, 85, 85), and (750, 250) is black (0, 0, 0): the shorter "
-                                                      "side, the height, still spans 0 to " + coord(size / perUnit) +
-                                                      ", so nothing moves; the view now reaches x = " + coord(longer) +
+                                                      "side, the height, still spans 0 to " + num(size / perUnit, 3) +
+                                                      ", so nothing moves; the view now reaches x = " + num(longer, 3) +
                                                       ", and the triangle ends at x = " + fixed((maxX + 1) / perUnit, 0) + ".");
-            EXPECT_LESSON_SAYS("shaded_triangle", "now reaches x = " + coord(longer));
+            EXPECT_LESSON_SAYS("shaded_triangle", "now reaches x = " + num(longer, 3));
         } else {
             EXPECT_LESSON_SAYS("shaded_triangle", "the centroid is then pixel (" + std::to_string(cx) + ", " + std::to_string(cy) + ")");
         }

@@ -78,6 +78,7 @@ void drawQuads(GLenum mode, GLsizei n, GLenum type, const void *indices)
 using demo::Image;
 using demo::Rgb;
 using demo::folded;
+using demo::num;
 
 namespace {
 

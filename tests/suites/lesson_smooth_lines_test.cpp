@@ -40,6 +40,7 @@ namespace smooth_lines_src {
 using demo::Image;
 using demo::Rgb;
 using demo::folded;
+using demo::num;
 
 namespace {
 
