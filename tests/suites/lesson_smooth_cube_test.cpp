@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -30,24 +31,6 @@
 // The program's source, in a namespace of its own (the headers it includes are already in, so
 // only its functions and state land there), main renamed out of the way.
 #define main program_main
-namespace smooth_cube_noted {
-// What drawCube hands GL: its corners, their colours, the index list and its length, and the
-// translation display makes; noted on the way.
-const GLfloat *cubeCorners = nullptr, *cubeColours = nullptr;
-const GLubyte *cubeIndices = nullptr;
-int cubeIndexCount = 0;
-GLfloat cubeShift[3] = {NAN, NAN, NAN};
-#define glVertexPointer(size, type, stride, p) (cubeCorners = (const GLfloat *)(p), glVertexPointer(size, type, stride, p))
-#define glColorPointer(size, type, stride, p) (cubeColours = (const GLfloat *)(p), glColorPointer(size, type, stride, p))
-#define glDrawElements(mode, n, type, p) \
-    (cubeIndexCount = (n), cubeIndices = (const GLubyte *)(p), glDrawElements(mode, n, type, p))
-#define glTranslatef(x, y, z) (cubeShift[0] = (x), cubeShift[1] = (y), cubeShift[2] = (z), glTranslatef(x, y, z))
-#include "../../blending/smooth_cube.cpp"
-#undef glVertexPointer
-#undef glColorPointer
-#undef glDrawElements
-#undef glTranslatef
-}
 namespace smooth_cube_src {
 // The quads drawCube hands GL, each drawn or left out (all at first), and the arrays it points
 // GL at, noted on the way.
@@ -148,7 +131,7 @@ void turnedCubeState()
 TEST(SmoothCubeLesson, TheFarFacesCoverWhatTheOddOneLeavesAndThePerspectiveNumbers)
 {
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    using namespace smooth_cube_noted;
+    using namespace smooth_cube_src;
     polySmooth = 1;
     // Every fragment written white (a logic op replaces blending), front faces culled: the
     // pixels that the far faces other than quad {1, 5, 6, 2}, itself taken for a front face,
@@ -195,10 +178,34 @@ TEST(SmoothCubeLesson, TheFarFacesCoverWhatTheOddOneLeavesAndThePerspectiveNumbe
                                           std::to_string(level) + ". The cube does not wash out to white:");
     EXPECT_EQ(whiteNoCulling, white);
 
-    // The cube as drawCube hands it to GL: its corners' colours and the quads of the index list.
-    ASSERT_TRUE(cubeCorners && cubeColours && cubeIndices);
-    auto corner = [](int n, int axis) { return cubeCorners[n * 3 + axis]; };
-    auto colour = [](int n, int channel) { return cubeColours[n * 4 + channel]; };
+    // The cube as drawCube hands it to GL, read from a trace of the program: its corners, their
+    // colours and the quads of the index list (the bytes apitrace recorded of the arrays when the
+    // draw read them), and the translation display makes.
+    const std::vector<demo::Call> traced =
+        demo::traceRun("smooth_cube", [](demo::App &app) { app.settled(); }, demo::Options(), demo::Blobs::Read);
+    auto firstWithBlob = [&](const char *call) {
+        for (const demo::Call &c : traced)
+            if (c.name == call && !c.blob.empty())
+                return c;
+        ADD_FAILURE() << "no " << call << " with its array in the trace";
+        return demo::Call{};
+    };
+    const demo::Call vertexArray = firstWithBlob("glVertexPointer"), colourArray = firstWithBlob("glColorPointer"),
+                     drawn = firstWithBlob("glDrawElements");
+    const std::vector<demo::Call> shifts = demo::callsNamed(traced, "glTranslatef");
+    ASSERT_EQ(vertexArray.blob.size(), 8 * 3 * sizeof(float)) << "eight corners of three floats";
+    ASSERT_EQ(colourArray.blob.size(), 8 * 4 * sizeof(float)) << "eight colours of four floats";
+    ASSERT_FALSE(shifts.empty());
+    const int cubeIndexCount = (int)drawn.arg("count");
+    ASSERT_EQ(drawn.blob.size(), (size_t)cubeIndexCount) << "one byte an index";
+    auto floatAt = [](const std::string &bytes, int i) {
+        float f;
+        memcpy(&f, bytes.data() + i * sizeof f, sizeof f);
+        return f;
+    };
+    auto corner = [&](int n, int axis) { return floatAt(vertexArray.blob, n * 3 + axis); };
+    auto colour = [&](int n, int channel) { return floatAt(colourArray.blob, n * 4 + channel); };
+    auto index = [&](int k) { return (int)(unsigned char)drawn.blob[k]; };
     EXPECT_EQ(cubeIndexCount, 6 * 4) << "six quads";
     EXPECT_LESSON_SAYS("smooth_cube", "draws all " + std::to_string(cubeIndexCount) +
                                           " corners of the six quads from the index list, instead of " +
@@ -229,7 +236,7 @@ TEST(SmoothCubeLesson, TheFarFacesCoverWhatTheOddOneLeavesAndThePerspectiveNumbe
         for (int q = 0; q < 6; q++) {
             bool all = true;
             for (int k = 0; k < 4; k++)
-                all = all && corner(cubeIndices[q * 4 + k], axis) == lowest;
+                all = all && corner(index(q * 4 + k), axis) == lowest;
             if (all)
                 return q;
         }
@@ -239,7 +246,7 @@ TEST(SmoothCubeLesson, TheFarFacesCoverWhatTheOddOneLeavesAndThePerspectiveNumbe
     ASSERT_TRUE(bottom >= 0 && back >= 0);
     auto on = [&](int q, int n) {
         for (int k = 0; k < 4; k++)
-            if (cubeIndices[q * 4 + k] == n)
+            if (index(q * 4 + k) == n)
                 return true;
         return false;
     };
@@ -280,8 +287,8 @@ TEST(SmoothCubeLesson, TheFarFacesCoverWhatTheOddOneLeavesAndThePerspectiveNumbe
     const double pi = acos(-1.0), f = projection[5];
     const double fovy = 2 * atan(1 / f) * 180 / pi, aspect = f / projection[0];
     const double zNear = projection[14] / (projection[10] - 1), zFar = projection[14] / (projection[10] + 1);
-    const double distance = -cubeShift[2];
-    EXPECT_TRUE(cubeShift[0] == 0 && cubeShift[1] == 0) << "straight ahead";
+    const double distance = -shifts[0].arg("z");
+    EXPECT_TRUE(shifts[0].arg("x") == 0 && shifts[0].arg("y") == 0) << "straight ahead";
     Image window;
     {
         START(app, "smooth_cube");
@@ -444,7 +451,7 @@ TEST(SmoothCubeLesson, WithoutCullingEachPixelGainsOneFarFaceAndTheOutlineStays)
     Image start = app.settled();
     app.key('t');
     Image tested = app.waitChange(start);
-    using namespace smooth_cube_noted;
+    using namespace smooth_cube_src;
     polySmooth = 1;
     EXPECT_TRUE(demo::samePicture(drawInProcess(200, 200, init, unchanged, reshape, display),
                                   start, demo::kExact));   // the same drawing
