@@ -1,6 +1,7 @@
 // docs/lessons/list_row.md, checked: each figure and rule the page states, measured from the program
 // (its runs, its traces, its own functions in this process) and found in the page's words, so
 // that the page and the program cannot drift apart. One banner a heading of the page, in its order.
+// list_row draws 25 pixels a unit in its 50-pixel-high window.
 #include "actions.h"
 #include "apitrace.h"
 #include "checks.h"

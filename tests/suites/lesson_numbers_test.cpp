@@ -381,6 +381,20 @@ TEST(CaptionNumbers, EveryNumberIsTiedToARunOrToHowThePictureWasMade)
                          << all;
 }
 
+// Every phrase the lesson tests noted in this run names the test that found it, so that
+// build/lesson-ties says which test checks which sentence.
+TEST(LessonTies, EachPhraseNamesTheTestThatFoundIt)
+{
+    size_t phrases = 0;
+    for (std::string page : pages()) {
+        for (const Tie &t : tiesOf(DEMO_LESSON_TIES, page)) {
+            phrases++;
+            EXPECT_FALSE(t.test.empty()) << DEMO_LESSON_TIES << "/" << page << ".txt: '" << t.phrase << "' names no test";
+        }
+    }
+    EXPECT_GT(phrases, 0u) << "no phrases noted in " << DEMO_LESSON_TIES << ": the lesson tests did not run before this";
+}
+
 // The check itself, on a small page: what a phrase holds, a source passage, code, a list's
 // numbers and a marked sentence pass; every other number is named with its line.
 TEST(LessonNumberCheck, NamesEveryNumberThatNothingTies)

@@ -1,6 +1,7 @@
 // docs/lessons/shaded_triangle.md, checked: each figure and rule the page states, measured from the program
 // (its runs, its traces, its own functions in this process) and found in the page's words, so
 // that the page and the program cannot drift apart. One banner a heading of the page, in its order.
+// shaded_triangle's 500 x 500 window shows 0 to 30 both ways.
 #include "actions.h"
 #include "apitrace.h"
 #include "checks.h"
