@@ -24,6 +24,7 @@ struct Call {
     std::string name;
     std::string text;                   // the whole dumped line
     std::map<std::string, double> args; // numeric arguments by name
+    std::string blob;                   // the bytes of its blob argument, where read (readTrace)
 
     bool has(const std::string &arg) const { return args.count(arg) != 0; }
     // The named numeric argument. A call without it is a problem reported naming the call, and
@@ -38,29 +39,54 @@ struct Call {
     }
 };
 
-// The calls of the trace file, the ones apitrace made up itself ("// fake") left out.
-inline std::vector<Call> readTrace(const std::string &path)
+// Whether readTrace reads the blobs too: the bytes of each call's blob argument (an index list,
+// a client array), and the calls apitrace made up itself ("// fake"), kept for theirs: it
+// records a client array as a made-up glVertexPointer or glColorPointer when a draw reads it,
+// and only that call holds the array's bytes.
+enum class Blobs { Left, Read };
+
+// The calls of the trace file, the ones apitrace made up itself left out unless their blobs are read.
+inline std::vector<Call> readTrace(const std::string &path, Blobs blobs = Blobs::Left)
 {
     std::vector<Call> calls;
-    std::string cmd = "apitrace dump --color=never " + shellWord(path) + " 2>/dev/null";
+    // apitrace writes the blobs as files blob_callN.bin into the folder it runs in.
+    std::string dir;
+    if (blobs == Blobs::Read) {
+        const char *tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/trace-blobs-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            return calls;
+        dir = pattern;
+    }
+    std::string cmd = (dir.empty() ? "" : "cd " + shellWord(dir) + " && ") + "apitrace dump --color=never " +
+                      (dir.empty() ? "" : "--blobs ") + shellWord(path) + " 2>/dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     if (!p)
         return calls;
     static const std::regex callRe(R"(^\d+ (gl\w+)\((.*)\))");
     static const std::regex argRe(R"((\w+) = (-?[0-9][0-9.e+-]*|-?inf|-?nan))");
+    static const std::regex blobRe(R"re(blob\("([^"]+)"\))re");
     char line[4096];
     while (fgets(line, sizeof line, p)) {
         std::string s(line);
         std::smatch m;
-        if (!std::regex_search(s, m, callRe) || s.find("// fake") != std::string::npos)
+        if (!std::regex_search(s, m, callRe) || (dir.empty() && s.find("// fake") != std::string::npos))
             continue;
-        Call c{m[1], s, {}};
+        Call c{m[1], s, {}, ""};
         std::string args = m[2];
         for (std::sregex_iterator it(args.begin(), args.end(), argRe), end; it != end; ++it)
             c.args[(*it)[1]] = std::stod((*it)[2]);
+        std::smatch b;
+        if (!dir.empty() && std::regex_search(args, b, blobRe)) {
+            const std::string file = dir + "/" + b[1].str();
+            c.blob = readFile(file);
+            unlink(file.c_str());
+        }
         calls.push_back(c);
     }
     pclose(p);
+    if (!dir.empty())
+        rmdir(dir.c_str());
     return calls;
 }
 
@@ -85,8 +111,9 @@ inline std::vector<Call> callsNamed(const std::vector<Call> &calls, const std::s
 // it, ends it with Esc once it has handled everything and drawn, and returns its calls. Only the
 // calls count: the start waits for the window and the program's first drawing, not for a
 // picture. A window that does not show, or an end other than status 0, is a problem reported.
+// With Blobs::Read the calls hold their blobs, the made-up ones kept (readTrace).
 inline std::vector<Call> traceRun(const std::string &name, const std::function<void(App &)> &drive,
-                                  Options o = Options())
+                                  Options o = Options(), Blobs blobs = Blobs::Left)
 {
     std::string file = traceFile(name);
     {
@@ -102,7 +129,7 @@ inline std::vector<Call> traceRun(const std::string &name, const std::function<v
         if (!(e == exitedWith(0)))
             reportProblem(name + " under apitrace " + e.describe() + " on Esc");
     }
-    std::vector<Call> calls = readTrace(file);
+    std::vector<Call> calls = readTrace(file, blobs);
     unlink(file.c_str());
     return calls;
 }

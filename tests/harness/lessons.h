@@ -25,21 +25,43 @@ inline std::string lessonText(const std::string &name)
     return folded(readFile(sourceDir() + "/docs/lessons/" + name + ".md"));
 }
 
+// The test that is running, as CTest names it: "Suite.Name", or "Prefix/Suite.Name/case" for a
+// case of a parameterised one; empty outside a test.
+inline std::string currentTestName()
+{
+    const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+    return t ? std::string(t->test_suite_name()) + "." + t->name() : "";
+}
+
 // Where the lesson figure tests note each phrase they found in a page: the folder
-// DEMO_LESSON_TIES (build/lesson-ties), one file NAME.txt a page, a phrase a line. The number check
-// (lesson_numbers_test) reads them after every figure test has run: a number of a page is tied
-// when a phrase that a test measured holds it. Each line is one write to a file opened for
-// appending, so the test processes that run side by side never interleave their lines.
+// DEMO_LESSON_TIES (build/lesson-ties), one file NAME.txt a page, a line "TEST<tab>PHRASE" a
+// phrase, TEST the test that found it, so that the folder says which test checks which sentence
+// (grep a sentence's words there to find its test). The number check (lesson_numbers_test)
+// reads them after every figure test has run: a number of a page is tied when a phrase that a
+// test measured holds it. Each line is one write to a file opened for appending, so the test
+// processes that run side by side never interleave their lines.
 inline void noteTie(const std::string &name, const std::string &text)
 {
     mkdir(DEMO_LESSON_TIES, 0777);
     int fd = open((std::string(DEMO_LESSON_TIES) + "/" + name + ".txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
     if (fd < 0)
         return;
-    std::string line = text + "\n";
+    std::string line = currentTestName() + "\t" + text + "\n";
     ssize_t written = write(fd, line.data(), line.size());
     (void)written;
     close(fd);
+}
+
+// A line of a ties file, split: the test that found the phrase, and the phrase.
+struct Tie {
+    std::string test, phrase;
+};
+inline Tie tieOf(const std::string &line)
+{
+    size_t tab = line.find('\t');
+    if (tab == std::string::npos)
+        return Tie{"", line};
+    return Tie{line.substr(0, tab), line.substr(tab + 1)};
 }
 
 // The lesson NAME says TEXT (compared with its white space folded); the phrase is noted as tied.
@@ -52,7 +74,7 @@ inline bool lessonSays(const std::string &name, const std::string &text)
 }
 
 // The caption CAPTION of a programs.txt line says TEXT; noted as tied to that caption
-// (captions.txt, "CAPTION<tab>TEXT" a line), for the same number check over the captions.
+// (captions.txt, "TEST<tab>CAPTION<tab>TEXT" a line), for the same number check over the captions.
 inline bool captionSays(const std::string &caption, const std::string &text)
 {
     if (caption.find(text) == std::string::npos)
@@ -78,12 +100,24 @@ inline std::string pictureCaption(const std::string &name, const std::string &st
     return "";
 }
 
-// A number as the lessons write it: `places` decimals.
+// A number as the lessons write it, the one form of every lesson test: `fixed` with exactly
+// `places` decimals ("0.50", "-0.33"); `num` with `places` decimals at most and no trailing
+// zeros ("0", "0.75", "191.25"), never "-0".
 inline std::string fixed(double v, int places)
 {
     char s[64];
     snprintf(s, sizeof s, "%.*f", places, v);
     return s;
+}
+inline std::string num(double v, int places = 4)
+{
+    std::string s = fixed(v, places);
+    if (s.find('.') != std::string::npos) {
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    return s == "-0" ? "0" : s;
 }
 
 // How Mesa begins the line it writes for a GL error with MESA_DEBUG set: Mesa 22.3, and Mesa 25.

@@ -14,8 +14,8 @@
 // instruction, which starts with a verb such as Add, Change or Run, nor a question), outside the
 // sections "Before you start" and "Recap", which name what the rest of the page teaches. Each
 // of those names must lie in a phrase that a test found in the page after showing what it says
-// (EXPECT_LESSON_SAYS in a lesson suite: a program, a variant or a probe in the test process;
-// tests/suites/lesson_rules_test.cpp holds the probes), or after a mark
+// (EXPECT_LESSON_SAYS in a lesson test: a program, a variant or a probe in the test process;
+// tests/suites/lesson_NAME_test.cpp holds those of page NAME), or after a mark
 // "<!-- general: WHY -->" in the same sentence whose WHY names the release or the system it is
 // about (Mesa 25, Debian 13, Windows, another GL): what no GL here can show. A rule stated
 // without naming GL is not found.
@@ -32,20 +32,48 @@
 
 namespace {
 
-std::vector<std::string> tiesOf(const std::string &dir, const std::string &page)
+using demo::Tie;
+
+// The ties the tests noted for a page (lessons.h: "TEST<tab>PHRASE" a line).
+std::vector<Tie> tiesOf(const std::string &dir, const std::string &page)
 {
-    std::vector<std::string> ties;
+    std::vector<Tie> ties;
     std::ifstream in(dir + "/" + page + ".txt");
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
-            ties.push_back(line);
+            ties.push_back(demo::tieOf(line));
     return ties;
 }
 
-// Marks in covered each character of the page that a tied phrase spans, the page folded as the
-// tests read it (each run of white space one space).
-void coverTies(const std::string &page, const std::vector<std::string> &ties, std::vector<bool> &covered)
+// Phrases tied by no test in particular, for the checks' own cases.
+std::vector<Tie> tied(const std::vector<std::string> &phrases)
 {
+    std::vector<Tie> ties;
+    for (const std::string &p : phrases)
+        ties.push_back(Tie{"", p});
+    return ties;
+}
+
+// The tests named in `tests` (one entry a character of the page, "" where none) from `from` to
+// `to`, each once, in the order they first come: " (tied there by A, B)", or "" where none.
+std::string tiedThereBy(const std::vector<std::string> &tests, size_t from, size_t to)
+{
+    std::vector<std::string> names;
+    for (size_t k = from; k < std::min(to, tests.size()); k++)
+        if (!tests[k].empty() && std::find(names.begin(), names.end(), tests[k]) == names.end())
+            names.push_back(tests[k]);
+    std::string s;
+    for (const std::string &n : names)
+        s += (s.empty() ? " (tied there by " : ", ") + n;
+    return s.empty() ? s : s + ")";
+}
+
+// Marks in covered each character of the page that a tied phrase spans, the page folded as the
+// tests read it (each run of white space one space), and in testAt the test that tied it.
+void coverTies(const std::string &page, const std::vector<Tie> &ties, std::vector<bool> &covered,
+               std::vector<std::string> &testAt)
+{
+    testAt.assign(page.size(), "");
     std::string text;
     std::vector<size_t> at;   // each character of text's place in the page
     for (size_t i = 0; i < page.size(); i++) {
@@ -57,17 +85,21 @@ void coverTies(const std::string &page, const std::vector<std::string> &ties, st
             at.push_back(i);
         }
     }
-    for (const std::string &tie : ties)
-        for (size_t p = text.find(tie); p != std::string::npos; p = text.find(tie, p + 1))
-            for (size_t k = 0; k < tie.size(); k++)
+    for (const Tie &tie : ties)
+        for (size_t p = text.find(tie.phrase); p != std::string::npos; p = text.find(tie.phrase, p + 1))
+            for (size_t k = 0; k < tie.phrase.size(); k++) {
                 covered[at[p + k]] = true;
+                if (testAt[at[p + k]].empty())
+                    testAt[at[p + k]] = tie.test;
+            }
 }
 
 // The numbers of page `page` (its text, named `where` in the messages, its first line
-// `firstLine`) that nothing ties, each as "where:LINE: NUMBER in '...its context...'". `ties` are
-// the phrases the tests found in it.
+// `firstLine`) that nothing ties, each as "where:LINE: NUMBER in '...its context...'", followed
+// by the tests that tied the rest of that line, where any did. `ties` are the phrases the tests
+// found in it.
 std::vector<std::string> untiedNumbers(const std::string &where, const std::string &page,
-                                       const std::vector<std::string> &ties, size_t firstLine = 1)
+                                       const std::vector<Tie> &ties, size_t firstLine = 1)
 {
     std::vector<bool> covered(page.size(), false);
     auto cover = [&](size_t from, size_t to) {
@@ -100,7 +132,8 @@ std::vector<std::string> untiedNumbers(const std::string &where, const std::stri
     for (std::sregex_iterator it(page.begin(), page.end(), code), end; it != end; ++it)
         cover(it->position(), it->position() + it->length());
 
-    coverTies(page, ties, covered);
+    std::vector<std::string> testAt;
+    coverTies(page, ties, covered, testAt);
 
     std::vector<std::string> untied;
     static const std::regex number(R"([0-9]+(\.[0-9]+)?)");
@@ -119,7 +152,7 @@ std::vector<std::string> untiedNumbers(const std::string &where, const std::stri
         size_t lineStart = page.rfind('\n', from) == std::string::npos ? 0 : page.rfind('\n', from) + 1;
         size_t lineEnd = std::min(page.find('\n', from), page.size());
         untied.push_back(where + ":" + std::to_string(line) + ": " + it->str() + " in '" +
-                         page.substr(lineStart, lineEnd - lineStart) + "'");
+                         page.substr(lineStart, lineEnd - lineStart) + "'" + tiedThereBy(testAt, lineStart, lineEnd));
     }
     return untied;
 }
@@ -133,9 +166,10 @@ bool namesAReleaseOrSystem(const std::string &why)
 
 // The rule sentences of page `page` (named `where`, its first line `firstLine`) that nothing
 // ties, each as "where:LINE: '...the sentence...'" (with what is wrong with a mark, if it is
-// that). `ties` are the phrases the tests found in it.
+// that, and the tests that tied the rest of it, where any did). `ties` are the phrases the tests
+// found in it.
 std::vector<std::string> untiedRules(const std::string &where, const std::string &page,
-                                     const std::vector<std::string> &ties, size_t firstLine = 1)
+                                     const std::vector<Tie> &ties, size_t firstLine = 1)
 {
     // What is prose: every character but those of fenced blocks, headings, table rows, comments,
     // tags and link targets, which become spaces (line breaks kept, so lines still count).
@@ -188,7 +222,8 @@ std::vector<std::string> untiedRules(const std::string &where, const std::string
 
     // What the ties cover.
     std::vector<bool> covered(page.size(), false);
-    coverTies(page, ties, covered);
+    std::vector<std::string> testAt;
+    coverTies(page, ties, covered, testAt);
 
     // The sentences of the prose: ended by a full stop, question or exclamation mark before
     // white space, a blank line or the start of a list item.
@@ -229,7 +264,7 @@ std::vector<std::string> untiedRules(const std::string &where, const std::string
                 shown += isspace((unsigned char)c) ? ' ' : c;
         while (!shown.empty() && shown.back() == ' ')
             shown.pop_back();
-        untied.push_back(where + ":" + std::to_string(line) + ": '" + shown + "'" + why);
+        untied.push_back(where + ":" + std::to_string(line) + ": '" + shown + "'" + why + tiedThereBy(testAt, begin, finish));
     }
     return untied;
 }
@@ -321,7 +356,7 @@ TEST(CaptionNumbers, EveryNumberIsTiedToARunOrToHowThePictureWasMade)
     SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     if (std::string why = notTheMeasuredGL(); !why.empty())
         GTEST_SKIP() << why;
-    std::vector<std::string> notes = tiesOf(DEMO_LESSON_TIES, "captions");
+    std::vector<Tie> notes = tiesOf(DEMO_LESSON_TIES, "captions");   // the phrase: CAPTION<tab>TEXT
     std::istringstream table(demo::readFile(demo::sourceDir() + "/programs.txt"));
     std::string all;
     size_t count = 0, number = 0;
@@ -331,10 +366,10 @@ TEST(CaptionNumbers, EveryNumberIsTiedToARunOrToHowThePictureWasMade)
         if (line.empty() || line[0] == '#' || bar == std::string::npos)
             continue;
         const std::string caption = line.substr(bar + 3);
-        std::vector<std::string> ties;
-        for (const std::string &note : notes)
-            if (note.compare(0, caption.size() + 1, caption + "\t") == 0)
-                ties.push_back(note.substr(caption.size() + 1));
+        std::vector<Tie> ties;
+        for (const Tie &note : notes)
+            if (note.phrase.compare(0, caption.size() + 1, caption + "\t") == 0)
+                ties.push_back(Tie{note.test, note.phrase.substr(caption.size() + 1)});
         for (const std::string &u : untiedNumbers("programs.txt", caption, ties, number)) {
             all += "  " + u + "\n";
             count++;
@@ -344,6 +379,20 @@ TEST(CaptionNumbers, EveryNumberIsTiedToARunOrToHowThePictureWasMade)
                          << " numbers of captions that no test found in the caption (tie each with "
                             "EXPECT_CAPTION_SAYS, from a measurement or from the line's own actions):\n"
                          << all;
+}
+
+// Every phrase the lesson tests noted in this run names the test that found it, so that
+// build/lesson-ties says which test checks which sentence.
+TEST(LessonTies, EachPhraseNamesTheTestThatFoundIt)
+{
+    size_t phrases = 0;
+    for (std::string page : pages()) {
+        for (const Tie &t : tiesOf(DEMO_LESSON_TIES, page)) {
+            phrases++;
+            EXPECT_FALSE(t.test.empty()) << DEMO_LESSON_TIES << "/" << page << ".txt: '" << t.phrase << "' names no test";
+        }
+    }
+    EXPECT_GT(phrases, 0u) << "no phrases noted in " << DEMO_LESSON_TIES << ": the lesson tests did not run before this";
 }
 
 // The check itself, on a small page: what a phrase holds, a source passage, code, a list's
@@ -362,7 +411,7 @@ TEST(LessonNumberCheck, NamesEveryNumberThatNothingTies)
                              "```\n"
                              "<!-- general: a GL default --> The default width is 1.0, so\n"
                              "lines are thin. Pixel (83, 416) is red, j8 and glColor3f aside.\n";
-    std::vector<std::string> untied = untiedNumbers("p.md", page, {"is 500 x 500, a unit is 16.7 pixels", "(83,"});
+    std::vector<std::string> untied = untiedNumbers("p.md", page, tied({"is 500 x 500, a unit is 16.7 pixels", "(83,"}));
     std::vector<std::string> expected = {"p.md:1: 3 in '# p: 3 corners'",
                                          "p.md:12: 416 in 'lines are thin. Pixel (83, 416) is red, j8 and glColor3f aside.'"};
     EXPECT_EQ(untied, expected);
@@ -398,12 +447,27 @@ TEST(LessonRuleCheck, NamesEveryRuleThatNothingTies)
                              "\n"
                              "GL is read again here.\n";
     std::vector<std::string> untied =
-        untiedRules("p.md", page, {"A list records `glColor3fv` with its value.", "`GL_COMPILE` only records;"});
+        untiedRules("p.md", page, tied({"A list records `glColor3fv` with its value.", "`GL_COMPILE` only records;"}));
     std::vector<std::string> expected = {
         "p.md:3: 'GL draws it red.'",
         "p.md:7: 'GL uses the normal as given.' (marked general: ' a GL fact ', which names no release or system)",
         "p.md:14: 'OpenGL 3.3 core has no lists.'", "p.md:24: 'GL is read again here.'"};
     EXPECT_EQ(untied, expected);
+}
+
+// The checks name the tests that tied the rest of an untied number's line, or of an untied rule's
+// sentence, so that the test to extend is found: each once, in the page's order.
+TEST(LessonNumberCheck, NamesTheTestsThatTiedTheRestOfTheLine)
+{
+    const std::string page = "Pixel (83, 416) is red and (90, 12) is blue.\n"
+                             "GL draws it red, as `glColor3f` says. Nothing here.\n";
+    const std::vector<Tie> ties = {Tie{"Red.Pixel", "(83,"}, Tie{"Blue.Pixel", "(90, 12) is blue"}, Tie{"Red.Pixel", "is red"},
+                                   Tie{"Colour.Call", "`glColor3f` says"}};
+    std::vector<std::string> numbers = untiedNumbers("p.md", page, ties);
+    EXPECT_EQ(numbers, std::vector<std::string>{"p.md:1: 416 in 'Pixel (83, 416) is red and (90, 12) is blue.' "
+                                                "(tied there by Red.Pixel, Blue.Pixel)"});
+    std::vector<std::string> rules = untiedRules("p.md", page, ties);
+    EXPECT_EQ(rules, std::vector<std::string>{"p.md:2: 'GL draws it red, as `glColor3f` says.' (tied there by Colour.Call)"});
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+using demo::Image;
+
 namespace {
 
 const std::string kLessonDir = "docs/lessons";
@@ -844,6 +846,54 @@ TEST(LessonChecker, FindsWhatIsWrongWithAPageAndNamesItsLine)
         std::vector<std::string> problems = lessonProblems("overlap_pick", page, root);
         ASSERT_FALSE(problems.empty()) << "the checker missed " << f.what;
         EXPECT_EQ(problems[0], f.problem);
+    }
+}
+
+// The magnified edges: the crop of the smoothed picture, magnified by nearest neighbour, as the
+// committed files have it.
+TEST(BlendingLessonPictures, TheEdgesAreShownMagnified)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const std::string gallery = demo::sourceDir() + "/docs/gallery/";
+    for (const std::string name : {"smooth_lines", "smooth_cube"}) {
+        SCOPED_TRACE(name);
+        const demo::Program &p = demo::program(name);
+        ASSERT_FALSE(p.edges.empty());
+        const demo::Edge &e = p.edges[0];
+        Image edge, smooth;
+        ASSERT_TRUE(edge.load(gallery + name + "-edge.png"));
+        ASSERT_TRUE(smooth.load(gallery + name + "-" + e.smooth + ".png"));
+        const int side = edge.height, scale = side / demo::kEdgeSize;
+        EXPECT_TRUE(demo::samePicture(edge.crop(0, 0, side, side),
+                                      smooth.crop(e.x, e.y, demo::kEdgeSize, demo::kEdgeSize).scaled(side, side), demo::kExact));
+        const std::string said = name == "smooth_lines" ? "A magnified edge of the green line, " + std::to_string(scale) + " times"
+                                                        : "An edge magnified " + std::to_string(scale) + " times";
+        EXPECT_LESSON_SAYS(name, said);
+    }
+}
+
+// The words of shader-based GL stay in the core-profile sections: outside them (and the recap
+// table's column on the twin) no page uses them.
+TEST(TwinSectionRules, TheWordsOfShaderBasedGLStayInTheirSection)
+{
+    static const std::regex words(R"(shader|buffer object|vertex array object|uniform|GLSL)", std::regex::icase);
+    for (const std::string &name : demo::programNames()) {
+        const std::string page = demo::readFile(demo::sourceDir() + "/docs/lessons/" + name + ".md");
+        std::istringstream lines(page);
+        bool inSection = false;
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) {
+            number++;
+            if (line.rfind("## ", 0) == 0)
+                inSection = line == "## In core-profile GL";
+            if (inSection)
+                continue;
+            if (line.rfind("|", 0) == 0 && line.size() > 1)   // a table row without its last column
+                line = line.substr(0, line.rfind('|', line.size() - 2));
+            EXPECT_FALSE(std::regex_search(line, words)) << "docs/lessons/" << name << ".md:" << number << ": " << line;
+        }
+        EXPECT_LESSON_SAYS(name, "*For readers who know shader-based GL: the words of this section (shaders, buffer objects and "
+                                 "the like) are used nowhere else in the lessons except the recap's twin column.*");
     }
 }
 

@@ -14,6 +14,9 @@
 #include <regex>
 #include <vector>
 
+using demo::App;
+using demo::Call;
+
 namespace {
 
 const char *const kHeading = "## In core-profile GL";
@@ -203,5 +206,51 @@ TEST_P(JitterTwinLesson, ARedrawOfTheTwinCostsLessCPUTimeThanTheSumsInMemory)
 
 INSTANTIATE_TEST_SUITE_P(Programs, JitterTwinLesson, ::testing::Values("jitter_persp", "jitter_ortho"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// Each twin's context, as the trace of its run shows it asked for: the version and the core
+// profile the lesson names ("with OpenGL 3.3 core"), read from the context's attribute list.
+TEST(BlendingTwinLessons, EachTwinAsksForTheCoreProfileVersionItsLessonNames)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    for (const char *name : {"smooth_lines", "masked_blend", "smooth_cube", "blend_order"}) {
+        SCOPED_TRACE(name);
+        const demo::Program &p = demo::program(name);
+        ASSERT_FALSE(p.twin.empty()) << name << " has no twin line in programs.txt";
+        std::vector<demo::Call> calls =
+            demo::traceRun(name, [](demo::App &) {}, demo::Options{.executable = demo::programPath(p.twin)});
+        std::vector<demo::Call> made = demo::callsNamed(calls, "glXCreateContextAttribsARB");
+        ASSERT_EQ(made.size(), 1u) << p.twin << " made " << made.size() << " contexts with attributes";
+        const std::string &attribs = made[0].text;
+        std::smatch major, minor;
+        ASSERT_TRUE(std::regex_search(attribs, major, std::regex(R"(GLX_CONTEXT_MAJOR_VERSION_ARB, (\d+))")) &&
+                    std::regex_search(attribs, minor, std::regex(R"(GLX_CONTEXT_MINOR_VERSION_ARB, (\d+))")))
+            << p.twin << " asked for no version: " << attribs;
+        EXPECT_NE(attribs.find("GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB"), std::string::npos)
+            << p.twin << " asked for no core profile: " << attribs;
+        EXPECT_LESSON_SAYS(name, "with OpenGL " + major[1].str() + "." + minor[1].str() + " core");
+    }
+}
+
+// The context each twin of these lessons asks for, as its trace records it: the version and the
+// core profile that the sections' first sentence names ("with OpenGL 3.3 core").
+TEST(TwinLessons, EachTwinAsksForTheCoreContextItsSectionNames)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    static const std::regex versionRe(R"(GLX_CONTEXT_MAJOR_VERSION_ARB, (\d+), GLX_CONTEXT_MINOR_VERSION_ARB, (\d+))");
+    for (const char *name : {"overlap_pick", "board_pick", "jitter_persp", "jitter_ortho"}) {
+        SCOPED_TRACE(name);
+        const demo::Program &p = demo::program(name);
+        ASSERT_FALSE(p.twin.empty()) << name << " has no twin line in programs.txt";
+        demo::Options o;
+        o.executable = demo::programPath(p.twin);
+        std::vector<Call> made = demo::callsNamed(demo::traceRun(name, [](App &) {}, o), "glXCreateContextAttribsARB");
+        ASSERT_EQ(made.size(), 1u) << p.twin << " makes one context with its attributes";
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(made[0].text, m, versionRe)) << made[0].text;
+        EXPECT_NE(made[0].text.find("GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB"), std::string::npos)
+            << made[0].text;
+        EXPECT_LESSON_SAYS(name, "with OpenGL " + m[1].str() + "." + m[2].str() + " core");
+    }
+}
 
 } // namespace
