@@ -47,10 +47,26 @@ inline std::string experimentCaption(const std::string &program, const std::stri
 
 // One window for the in-process cases: single-buffered RGB with depth, and an accumulation
 // buffer where the GL has one.
+constexpr int kWindowSide = 250;
+
 inline void ensureWindow()
 {
-    demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH, 250, 250);
+    demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ACCUM | GLUT_DEPTH, kWindowSide, kWindowSide);
 }
+
+// Why the rules' figures cannot be read on this GL; empty on llvmpipe of Mesa 22.3.
+inline std::string notTheMeasuredGL()
+{
+    ensureWindow();
+    return demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
+}
+
+#define SKIP_OFF_THE_MEASURED_GL()                                 \
+    do {                                                           \
+        SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();               \
+        if (std::string why_ = notTheMeasuredGL(); !why_.empty())  \
+            GTEST_SKIP() << why_;                                  \
+    } while (0)
 
 // Where a point at eye depth z lands, in window x, under the current matrices.
 inline double windowX(double x, double z)
@@ -64,14 +80,14 @@ inline double windowX(double x, double z)
     return wx;
 }
 
-// Front buffer pixels of the 250 x 250 window, bottom row first, RGB.
+// Front buffer pixels of the window, bottom row first, RGB.
 inline std::vector<unsigned char> readFront()
 {
-    std::vector<unsigned char> px(250 * 250 * 3);
+    std::vector<unsigned char> px(kWindowSide * kWindowSide * 3);
     glFinish();
     glReadBuffer(GL_FRONT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 250, 250, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    glReadPixels(0, 0, kWindowSide, kWindowSide, GL_RGB, GL_UNSIGNED_BYTE, px.data());
     return px;
 }
 

@@ -316,6 +316,14 @@ std::vector<std::string> twinnedNames()
     return names;
 }
 
+const Program *originalOf(const std::string &name)
+{
+    for (const Program &p : programs())
+        if (!p.twin.empty() && p.twin == name)
+            return &p;
+    return nullptr;
+}
+
 std::vector<std::string> programAndTwinNames()
 {
     std::vector<std::string> names;

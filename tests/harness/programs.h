@@ -109,6 +109,8 @@ const Program &programOrTwin(const std::string &name);
 std::vector<std::string> programAndTwinNames();
 // The names of the programs that have a twin, in table order.
 std::vector<std::string> twinnedNames();
+// The program whose core-profile twin is NAME; null where NAME is no program's twin.
+const Program *originalOf(const std::string &name);
 
 // Where the project's sources are (programs.txt, the sources, docs/).
 std::string sourceDir();

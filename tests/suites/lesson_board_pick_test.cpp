@@ -32,6 +32,12 @@
 namespace board {
 #include "../../selection/board_pick.cpp"
 }
+// Its drawing again without its pops: each square's row pushed and left there.
+namespace board_unpopped {
+#define glPopName() ((void)0)
+#include "../../selection/board_pick.cpp"
+#undef glPopName
+}
 
 #include "lesson_selection_accum.h"
 #include "lesson_picks.h"
@@ -147,6 +153,80 @@ TEST(BoardPickRules, ATracedPickMakesTheDiagramsNameCalls)
 }
 
 // ---- The maths
+
+// The hit records of one pick of board_pick's 100 x 100 board with a 5 x 5 box at window point
+// (x, y) (from the bottom left), drawn by `draw` as the program enters selection; each record
+// its words. depthInside, where given, gets the name stack's depth at the end of the drawing.
+std::vector<std::vector<GLuint>> boardPickRecords(double x, double y, void (*draw)(GLenum), GLint *depthInside = nullptr)
+{
+    GLuint buffer[512];
+    glSelectBuffer(512, buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    GLint viewport[4] = {0, 0, 100, 100};
+    gluPickMatrix(x, y, 5.0, 5.0, viewport);
+    gluOrtho2D(0.0, 3.0, 0.0, 3.0);
+    glMatrixMode(GL_MODELVIEW);
+    draw(GL_SELECT);
+    if (depthInside)
+        glGetIntegerv(GL_NAME_STACK_DEPTH, depthInside);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    GLint hits = glRenderMode(GL_RENDER);
+    std::vector<std::vector<GLuint>> records;
+    for (GLuint *p = buffer; hits-- > 0; p += 3 + p[0])
+        records.push_back(std::vector<GLuint>(p, p + 3 + p[0]));
+    return records;
+}
+
+// Without the pops, each glLoadName replaces the top entry, which is the last row pushed for the
+// column before: the stack ends at ten entries, and the top-right square's record, closed when
+// selection ends, names them all.
+TEST(BoardPickMends, WithoutThePopsEachColumnsNameReplacesTheRowBefore)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    GLint depth = 0;
+    // GLUT's (83, 16) in the 100-pixel window: the top square of the last column.
+    std::vector<std::vector<GLuint>> records = boardPickRecords(83, 100 - 16, board_unpopped::drawSquares, &depth);
+    EXPECT_EQ(depth, 10);
+    ASSERT_EQ(records.size(), 1u);
+    const std::vector<GLuint> &r = records[0];
+    ASSERT_EQ(r[0], 10u) << "the number of names";
+    const std::vector<GLuint> names(r.begin() + 3, r.end());
+    EXPECT_EQ(names, (std::vector<GLuint>{0, 0, 1, 1, 0, 1, 2, 0, 1, 2}));
+    std::string joined;
+    for (GLuint n : names)
+        joined += (joined.empty() ? "" : " ") + std::to_string(n);
+    EXPECT_LESSON_SAYS("board_pick", "Each `glLoadName` replaces the top entry, the last row of the column before, so a press on the "
+                                     "square drawn last (column 2, row 2) gives a record that names " + joined +
+                                         ": each column's name and the rows pushed above it.");
+    // With the pops, the same press names the square alone.
+    records = boardPickRecords(83, 100 - 16, board::drawSquares);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], (std::vector<GLuint>{2, 2147483648u, 2147483648u, 2, 2}));
+}
+
+// A 5 x 5 box at every pointer position of the 100-pixel board: one, two or four records, never
+// three, since its sides run along the pixel rows and columns and it is narrower than a square.
+TEST(BoardPickMends, ABoxNarrowerThanASquareNeverTouchesThreeSquares)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    std::set<size_t> counts;
+    for (int y = 0; y < 100; y++)
+        for (int x = 0; x < 100; x++)
+            counts.insert(boardPickRecords(x, y, board::drawSquares).size());
+    EXPECT_EQ(counts, (std::set<size_t>{1, 2, 4}));
+    const double square = 100.0 / 3.0, box = 5.0;
+    EXPECT_LT(box, square);
+    EXPECT_LESSON_SAYS("board_pick", "A box whose sides run along the pixel rows and columns, and which is narrower than a square (" +
+                                         demo::fixed(box, 0) + " pixels against about " + demo::fixed(square, 0) +
+                                         "), cannot touch three squares without touching the fourth");
+}
 
 // board_pick's name calls, by its own drawSquares in selection mode over the whole board: nine
 // records of two names each, column then row, at the depth word of z = 0; without the rows'

@@ -290,6 +290,56 @@ TEST(GlossaryRules, CullingAndTheProvokingVertex)
                                    "of a triangle's three corners, and the last of a quad's four.");
 }
 
+// A white triangle wound one way or the other on screen, culled as `cull` sets up: whether it
+// shows at the window's centre.
+bool triangleShows(bool clockwise, void (*cull)())
+{
+    glViewport(0, 0, kSize, kSize);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    cull();
+    glColor3f(1, 1, 1);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(-0.5f, -0.5f);
+    glVertex2f(clockwise ? 0.0f : 0.5f, clockwise ? 0.5f : -0.5f);
+    glVertex2f(clockwise ? 0.5f : 0.0f, clockwise ? -0.5f : 0.5f);
+    glEnd();
+    glFinish();
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    unsigned char p[3] = {0, 0, 0};
+    glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
+    return p[0] == 255 && p[1] == 255 && p[2] == 255;
+}
+
+TEST(GlossaryMends, CullingDropsTheFacesGlCullFaceNames)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    struct {
+        const char *what;
+        void (*cull)();
+        bool clockwiseShows, counterClockwiseShows;
+    } cases[] = {
+        {"the defaults", [] {}, false, true},
+        {"glCullFace(GL_FRONT)", [] { glCullFace(GL_FRONT); }, true, false},
+        {"glFrontFace(GL_CW)", [] { glFrontFace(GL_CW); }, true, false},
+        {"glFrontFace(GL_CW) and glCullFace(GL_FRONT)", [] { glFrontFace(GL_CW); glCullFace(GL_FRONT); }, false, true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(triangleShows(true, c.cull), c.clockwiseShows) << c.what << ": the clockwise triangle";
+        EXPECT_EQ(triangleShows(false, c.cull), c.counterClockwiseShows) << c.what << ": the counter-clockwise triangle";
+    }
+    EXPECT_LESSON_SAYS("glossary", "Dropping, before they are drawn, the faces that `glCullFace` names, while `GL_CULL_FACE` is on:");
+    EXPECT_LESSON_SAYS("glossary", "`glCullFace(GL_FRONT)` drops the front faces instead, and `glFrontFace(GL_CW)` makes the "
+                                   "clockwise side the front.");
+}
+
 // ---- Single and double buffering
 
 // A single-buffered program (material_mouse) shows its picture with glFlush alone: its trace has

@@ -72,6 +72,17 @@ void perspDisplay() { persp::display(); }
 
 // ---- The maths
 
+// Of the eight offsets only entry 0 lies farther than half a pixel from the centre.
+TEST(JitterMends, OnlyEntryZeroLiesFartherThanHalfAPixel)
+{
+    std::vector<int> far;
+    for (int j = 0; j < JITTER_PASSES; j++)
+        if (std::hypot(j8[j][0], j8[j][1]) > 0.5)
+            far.push_back(j);
+    EXPECT_EQ(far, std::vector<int>{0});
+    EXPECT_LESSON_SAYS("jitter_persp", "As distances one lies farther than half a pixel: entry " + std::to_string(far.at(0)) + " is");
+}
+
 // The frustum of jitter_persp's first pass as the program hands it to glFrustum, from a trace,
 // in the 250 x 250 start window and in a 500 x 250 one.
 TEST(JitterPerspLesson, EachPassShiftsTheFrustumByTheOffsetInNearPlaneUnits)
@@ -330,6 +341,70 @@ TEST(JitterPerspLesson, OnePassHasFarFewerColoursThanEight)
         EXPECT_LESSON_SAYS("jitter_persp", "On Debian " + debianRelease() + ", its accumulation buffer shows " + withCommas(buffer) +
                                                " colours instead");
     }
+}
+
+// The program's picture with the sums in memory and with the GL's accumulation buffer, from
+// fresh runs; each the gallery's committed picture.
+struct TwoReturns {
+    demo::Image memory, buffer;
+};
+
+TwoReturns twoReturns(const std::string &name)
+{
+    std::string problem;
+    const demo::Program &p = demo::program(name);
+    TwoReturns r;
+    r.memory = demo::firstPicture(p, demo::Options{.env = {"DEMO_ACCUM=memory"}}, &problem);
+    r.buffer = demo::firstPicture(p, demo::Options{}, &problem);
+    EXPECT_EQ(problem, "");
+    return r;
+}
+
+// Where the buffer's picture is darker than the sums in memory: the pixels of the part
+// (x, y, w, h) darker in some channel, and by how many levels at most.
+struct Darker {
+    int pixels = 0, most = 0;
+};
+
+Darker darkerIn(const demo::Image &buffer, const demo::Image &memory, int x0, int y0, int w, int h)
+{
+    Darker d;
+    for (int y = y0; y < y0 + h; y++)
+        for (int x = x0; x < x0 + w; x++) {
+            demo::Rgb b = buffer.at(x, y), m = memory.at(x, y);
+            int by = std::max({m.r - b.r, m.g - b.g, m.b - b.b});
+            d.pixels += by > 0;
+            d.most = std::max(d.most, by);
+        }
+    return d;
+}
+
+// jitter_persp's two returns on Mesa 22.3: in the diagram's crop of the sphere's edge the
+// buffer's picture is nowhere darker; over the whole picture a few pixels are, by one level.
+TEST(JitterMends, TheBuffersPictureIsDarkerNowhereInTheCropAndByALevelElsewhere)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    SKIP_WHERE_THE_GL_CANNOT_SHOW("jitter_persp");
+    if (std::string why = notTheMeasuredGL(); !why.empty())   // where the program's window has the buffer
+        GTEST_SKIP() << "the buffer's figures are those of llvmpipe of Mesa 22.3's accumulation buffer: " << why;
+    TwoReturns r = twoReturns("jitter_persp");
+    ASSERT_FALSE(r.memory.empty() || r.buffer.empty());
+    // The pictures the lesson and its diagram show.
+    demo::Image start, buffer;
+    const std::string gallery = demo::sourceDir() + "/docs/gallery/jitter_persp";
+    ASSERT_TRUE(start.load(gallery + "-start.png"));
+    ASSERT_TRUE(buffer.load(gallery + "-buffer.png"));
+    EXPECT_EQ(r.memory.diff(start, 0), 0);
+    EXPECT_EQ(r.buffer.diff(buffer, 0), 0);
+    const int cropX = 199, cropY = 37, crop = 24;   // the diagram jitter_persp-buffer.svg's
+    Darker inCrop = darkerIn(r.buffer, r.memory, cropX, cropY, crop, crop);
+    Darker whole = darkerIn(r.buffer, r.memory, 0, 0, r.buffer.width, r.buffer.height);
+    EXPECT_EQ(inCrop.pixels, 0);
+    EXPECT_GT(whole.pixels, 0);
+    EXPECT_EQ(whole.most, 1);
+    EXPECT_LESSON_SAYS("jitter_persp", "in this crop the buffer's picture is nowhere darker than the sums in memory (over the whole "
+                                       "picture, " + std::to_string(whole.pixels) + " pixels are darker by a "
+                                       "[level](glossary.md#level) in some channel, and none by more)");
 }
 
 // ---- Experiments

@@ -380,6 +380,39 @@ TEST(ListRowRules, AListsChangesStayUnlessPushedAndPopped)
                                    "there and then.");
 }
 
+// ---- Pitfalls: In one driver
+
+// Without actions, what ./demos run list_row saves is the picture after its own reshape to
+// 649 x 50, repeated until the row is there: the first picture.
+TEST(ListRowMends, RunWithoutActionsReshapesToTheFirstPicture)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    SKIP_WHERE_THE_GL_CANNOT_SHOW("list_row");
+    const demo::Program &p = demo::program("list_row");
+    ASSERT_FALSE(p.pictures.empty());
+    const std::string first = p.pictures.front().actions;
+    EXPECT_EQ(first.rfind("reshape ", 0), 0u) << first;
+    EXPECT_NE(first.find("; until "), std::string::npos) << first;
+    demo::Options o;
+    o.executable = demo::programPath("demo_shot");
+    o.argv0 = "demo_shot";
+    const std::string out = "list_row-run-" + std::to_string(getpid()) + ".png";
+    o.args = {"list_row", out};
+    demo::App shot("demo_shot", demo::onThisGL(o));
+    EXPECT_EQ(shot.waitExit(60), demo::exitedWith(0)) << shot.errors();
+    Image img, committed;
+    ASSERT_TRUE(img.load(out)) << "no picture in " << out << "; standard error: " << shot.errors();
+    unlink(out.c_str());
+    ASSERT_TRUE(committed.load(demo::sourceDir() + "/docs/gallery/list_row-first.png"));
+    EXPECT_EQ(img.width, p.width - 1);
+    EXPECT_EQ(img.height, p.height);
+    EXPECT_TRUE(demo::resemblesGalleryPicture(img, committed));
+    EXPECT_LESSON_SAYS("list_row", "That command first makes a [reshape](glossary.md#expose-and-reshape) to " + std::to_string(img.width) + " x " +
+                                       std::to_string(img.height) + " itself, so that the picture it saves is the first one");
+    EXPECT_LESSON_SAYS("list_row", "`./demos run list_row` makes a resize that brings no expose, and tries again until the first "
+                                   "picture shows.");
+}
+
 // ---- Questions
 
 TEST(ListRowLesson, TheQuestionsWhereTheLineEndsAndWhatAnExposeShows)

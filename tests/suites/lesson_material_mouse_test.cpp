@@ -617,7 +617,97 @@ TEST(MaterialMouseRules, TheExperimentsOrdersAndNormalize)
     EXPECT_LESSON_SAYS("material_mouse", "`glEnable(GL_NORMALIZE)` makes them unit length again.");
 }
 
+// ---- Pitfalls: In GL itself
+
+// The program's sphere with a scale before it: scaled up, its normals come out of the modelview
+// matrix shorter and the centre darker; scaled down, longer and brighter; GL_NORMALIZE gives
+// them length 1 again.
+TEST(MaterialMouseMends, AScaledModelHasShorterOrLongerNormals)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    struct Case {
+        GLfloat scale;
+        bool normalize;
+        int centre;   // the centre pixel's red, green and blue
+    };
+    const Case cases[] = {{1.0f, false, 170}, {2.0f, false, 84}, {0.5f, false, 255}, {2.0f, true, 170}, {0.5f, true, 170}};
+    for (const Case &c : cases) {
+        ensureWindow();
+        glDisable(GL_NORMALIZE);
+        material_mouse_src::init();
+        material_mouse_src::reshape(kSize, kSize);
+        if (c.normalize)
+            glEnable(GL_NORMALIZE);
+        glPushMatrix();
+        glScalef(c.scale, c.scale, c.scale);
+        material_mouse_src::display();
+        glPopMatrix();
+        glDisable(GL_NORMALIZE);
+        glDisable(GL_COLOR_MATERIAL);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        EXPECT_EQ(pixel(250, 250), (Rgb{c.centre, c.centre, c.centre})) << "scale " << c.scale << (c.normalize ? ", normalized" : "");
+    }
+    EXPECT_LESSON_SAYS("material_mouse", "The lighting uses the normals after the modelview matrix has transformed them. Scale the "
+                                         "model up and they come out shorter, the sphere darker: with `glScalef(2.0, 2.0, 2.0)` before "
+                                         "the sphere the centre pixel reads " + std::to_string(cases[1].centre) + " instead of " +
+                                         std::to_string(cases[0].centre) + ". Scale it down and they come out longer, the sphere "
+                                         "brighter: with `glScalef(0.5, 0.5, 0.5)` it reads " + std::to_string(cases[2].centre) +
+                                         ". `glEnable(GL_NORMALIZE)` makes them unit length again. With it on, both read " +
+                                         std::to_string(cases[3].centre) + ".");
+    EXPECT_EQ(cases[3].centre, cases[4].centre);
+}
+
 // ---- Pitfalls: In one driver
+
+// GL's starting state in a window of its own, as the program starts: its init, and its init with
+// glColorMaterial after the enable and without the last four lines (no colour given after). The
+// centre pixel of the first picture of each.
+int centreInAFreshContext(void (*setUp)())
+{
+    ensureWindow();
+    const int first = glutGetWindow();
+    glutCreateWindow("fresh");
+    setUp();
+    material_mouse_src::reshape(kSize, kSize);
+    material_mouse_src::display();
+    glReadBuffer(GL_BACK);
+    const int centre = pixel(250, 250).r;
+    glutDestroyWindow(glutGetWindow());
+    glutSetWindow(first);
+    return centre;
+}
+
+void enableFirstWithoutTheLastFourLines()
+{
+    GLfloat specular[] = {1.0, 1.0, 1.0, 1.0}, position[] = {1.0, 1.0, 1.0, 0.0};
+    glClearColor(0.0, 0.0, 0.0, 0.0);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, material_mouse_src::diffuseMaterial);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT, GL_SHININESS, 25.0);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT, GL_DIFFUSE);
+}
+
+TEST(MaterialMouseMends, EnabledBeforeGlColorMaterialTheSphereStartsWhiteItsAmbientToo)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    const int asInit = centreInAFreshContext([] { material_mouse_src::init(); });
+    const int enableFirst = centreInAFreshContext(enableFirstWithoutTheLastFourLines);
+    EXPECT_EQ(asInit, 170);
+    // White diffuse and white ambient: 0.2 * 1 + n.l + the highlight, against 0.2 * 0.2 + ... .
+    EXPECT_EQ(enableFirst, 211);
+    EXPECT_NEAR(enableFirst - asInit, 255 * (0.2 - 0.04), 1) << "the global ambient times a white material ambient";
+    EXPECT_LESSON_SAYS("material_mouse", "The other way round, `glColorMaterial` after the enable, it applies the current colour at "
+                                         "once: the sphere starts white, with no colour given after, its centre pixel " +
+                                         std::to_string(enableFirst) + ", since the enable also whitened the ambient.");
+}
+
 
 TEST(MaterialMouseRules, WhenMesaAppliesTheCurrentColourDependsOnTheOrder)
 {

@@ -530,6 +530,77 @@ TEST(OverlapPickLesson, RecordsFollowTheDrawingOrderWhateverTheDepths)
                                        printedDepth(buf[9]) + ") last");
 }
 
+// The depth word of a flat triangle at eye z under the current projection, in selection mode.
+GLuint depthWordAt(float z)
+{
+    GLuint buffer[16] = {0};
+    glSelectBuffer(16, buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(1);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(1, 1, z);
+    glVertex3f(2, 1, z);
+    glVertex3f(1, 2, z);
+    glEnd();
+    EXPECT_EQ(glRenderMode(GL_RENDER), 1) << "z " << z;
+    EXPECT_EQ(buffer[1], buffer[2]) << "a flat triangle, z " << z;
+    return buffer[1];
+}
+
+void loadProjection(void (*view)())
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    view();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// The window depth is the distance from the near plane over the distance from near to far,
+// -z being how far a point lies in front of the eye: the words of both picking programs' views
+// at the programs' depths and between them; on the far plane itself the word wraps to 0.
+TEST(DepthWordMends, AWindowDepthIsTheDistanceFromTheNearPlaneOverTheSpan)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    glViewport(0, 0, kWindowSide, kWindowSide);
+    struct View {
+        const char *page;
+        void (*load)();
+        double near, far;
+        std::vector<float> zs;
+    } views[] = {
+        {"overlap_pick", [] { glOrtho(0, 8, 0, 8, -0.5, 2.5); }, -0.5, 2.5, {0.0f, -1.0f, -2.0f, 0.25f}},
+        {"board_pick", [] { gluOrtho2D(0.0, 3.0, 0.0, 3.0); }, -1.0, 1.0, {0.0f, 0.5f, -0.5f}},
+    };
+    for (const View &v : views) {
+        loadProjection(v.load);
+        for (float z : v.zs) {
+            const double depth = (-z - v.near) / (v.far - v.near);
+            EXPECT_NEAR(depthWordAt(z) / 4294967295.0, depth, 1e-6) << v.page << ", z " << z;
+        }
+    }
+    loadProjection(views[0].load);
+    EXPECT_EQ(depthWordAt(-1.0f), 2147483648u) << "cyan, at z = -1: depth 1/2";
+    EXPECT_EQ((1 - (-0.5)) / (2.5 - (-0.5)), 0.5);
+    EXPECT_LESSON_SAYS("overlap_pick", "The first 0 of that sum is -z, yellow's distance in front of the eye: a window depth is "
+                                       "(-z - near) / (far - near), the distance from the near plane over the distance from near to "
+                                       "far, so cyan, at z = -1, lies at (1 - (-0.5)) / (2.5 - (-0.5)) = 1/2.");
+    EXPECT_LESSON_SAYS("board_pick", "The first 0 of that sum is -z, how far the squares lie in front of the eye, which looks down "
+                                     "-z: a window depth is (-z - near) / (far - near), the distance from the near plane over the "
+                                     "distance from near to far.");
+    // The near plane gives 0, the far one is approached from below and, reached, written as 0.
+    EXPECT_EQ(depthWordAt(0.5f), 0u) << "on the near plane";
+    EXPECT_GT(depthWordAt(-2.497f), 4290000000u) << "0.999 of the way to the far plane";
+    EXPECT_EQ(depthWordAt(-2.5f), 0u) << "on the far plane";
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_LESSON_SAYS("overlap_pick", "In a hit record GL writes each depth as an unsigned 32-bit word (a depth word), from 0 at the "
+                                       "near plane rising towards 4294967295 at the far one; Mesa 22.3 writes a depth on the far "
+                                       "plane itself as 0 (see [depth word](glossary.md#depth-word)).");
+}
+
 // ---- Experiments
 
 // Selection draws nothing: each overlap_pick experiment's picture, after its press, is the start

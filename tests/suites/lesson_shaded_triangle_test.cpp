@@ -380,6 +380,50 @@ TEST(ShadedTriangleRules, TheColourBelongsToTheVertexGivenAfterIt)
     EXPECT_LESSON_SAYS("shaded_triangle", "A `glColor3f` after the last `glVertex2f` colours nothing in this triangle.");
 }
 
+// ---- Pictures
+
+// The picture `./demos run NAME ACTION...` saves (demo_shot, the tool behind it), and what it
+// printed.
+Image shot(const std::string &name, const std::vector<std::string> &actions, std::string *printed = nullptr)
+{
+    const std::string out = "shaded_triangle-run-" + name + "-" + std::to_string(getpid()) + ".png";
+    demo::Options o;
+    o.executable = demo::programPath("demo_shot");
+    o.argv0 = "demo_shot";
+    o.args = {name, out};
+    o.args.insert(o.args.end(), actions.begin(), actions.end());
+    demo::App run("demo_shot", demo::onThisGL(o));
+    EXPECT_EQ(run.waitExit(60), demo::exitedWith(0)) << run.errors();
+    Image img;
+    EXPECT_TRUE(img.load(out)) << "no picture in " << out << "; standard error: " << run.errors();
+    unlink(out.c_str());
+    if (printed)
+        *printed = run.output();
+    return img;
+}
+
+// The gallery's start picture is the one a redraw gives, as `./demos run shaded_triangle expose`
+// saves it; the plain run saves the first frame, which is the same picture give or take a level,
+// with the same grey at the centroid.
+TEST(ShadedTriangleMends, ThePictureIsTheRedrawsAndTheFirstFrameALevelFromIt)
+{
+    SKIP_OFF_THE_MEASURED_GL();
+    Image gallery;
+    ASSERT_TRUE(gallery.load(demo::sourceDir() + "/docs/gallery/shaded_triangle-start.png"));
+    const Image redrawn = shot("shaded_triangle", {"expose"}), first = shot("shaded_triangle", {});
+    ASSERT_FALSE(redrawn.empty());
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(redrawn.diff(gallery, 0), 0) << "the expose run saves the gallery's picture";
+    EXPECT_EQ(first.diff(gallery, 1), 0) << "the first frame within a level of it";
+    const int cx = 194, cy = 305;   // the centroid (11.67, 11.67): x_w = 194.4, 499 - y_w = 305.6
+    EXPECT_TRUE(demo::colourAt(gallery, cx, cy, Rgb{85, 85, 85}, demo::kExact));
+    EXPECT_TRUE(demo::colourAt(first, cx, cy, Rgb{85, 85, 85}, demo::kExact));
+    EXPECT_LESSON_SAYS("shaded_triangle", "This picture is taken after a redraw, as `./demos run shaded_triangle expose` saves it.");
+    EXPECT_LESSON_SAYS("shaded_triangle", "`./demos run shaded_triangle` alone saves the window's very first frame, which llvmpipe "
+                                          "may draw a level apart from every later redraw in one block of pixels: the same "
+                                          "triangle, the same centroid.");
+}
+
 // ---- Pitfalls: In GL itself
 
 // Under a perspective view the mixture is even across the surface: a floor from black at its

@@ -373,6 +373,26 @@ TEST(SmoothLinesLesson, AWidthBetweenTheStepsIsDrawnAsGiven)
                                        "llvmpipe draws it as given, a little wider than the step below");
 }
 
+// zink's line width granularity, and what the program's one decimal makes of it. Only zink
+// answers so: elsewhere there is nothing of it to see.
+TEST(SmoothLinesMends, ZinkAnswersAGranularityThatOneDecimalPrintsAsZero)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    ensureWindow();
+    const std::string renderer = (const char *)glGetString(GL_RENDERER);
+    if (renderer.rfind("zink", 0) != 0)
+        GTEST_SKIP() << "the sentence is of zink; this GL is " << renderer;
+    GLfloat granularity = 0;
+    glGetFloatv(GL_LINE_WIDTH_GRANULARITY, &granularity);
+    EXPECT_EQ(granularity, 1.0f / 128);
+    START(app, "smooth_lines");
+    ASSERT_TRUE(app.waitOutput([](const std::string &o) { return o.find("RANGE") != std::string::npos && o.back() == '\n'; }));
+    EXPECT_NE(app.output().find("GL_LINE_WIDTH_GRANULARITY value is 0.0\n"), std::string::npos) << app.output();
+    EXPECT_LESSON_SAYS("smooth_lines", "zink, Mesa's GL on Vulkan, answers 1/128 (" + demo::fixed(granularity, 7) +
+                                           ") for the granularity, which the program's one decimal prints as 0.0.");
+    demo::expectCleanEscape(app);
+}
+
 // ---- Pictures
 
 TEST(SmoothLinesLesson, RTurnsTheLinesAsTheyAreAndAThenRTurnsThemPlain)

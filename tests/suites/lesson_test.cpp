@@ -502,13 +502,9 @@ TEST_P(Lesson, CommandsItGivesWorkAndItShowsEveryExperiment)
                 continue;
             // A core-profile twin runs as its original, with its original's actions; it has no
             // experiments and no sums in memory to ask for.
-            std::string original = words[0];
-            bool twin = false;
-            for (const demo::Program &p : demo::programs())
-                if ((*it)[1] == "run" && !p.twin.empty() && p.twin == words[0]) {
-                    original = p.name;
-                    twin = true;
-                }
+            const demo::Program *twinOf = (*it)[1] == "run" ? demo::originalOf(words[0]) : nullptr;
+            const bool twin = twinOf != nullptr;
+            const std::string original = twin ? twinOf->name : words[0];
             const std::vector<std::string> names = demo::programNames();
             if (std::find(names.begin(), names.end(), original) == names.end()) {
                 ADD_FAILURE() << where << "\"" << (*it)[0] << "\" names no program";
@@ -894,6 +890,55 @@ TEST(TwinSectionRules, TheWordsOfShaderBasedGLStayInTheirSection)
         }
         EXPECT_LESSON_SAYS(name, "*For readers who know shader-based GL: the words of this section (shaders, buffer objects and "
                                  "the like) are used nowhere else in the lessons except the recap's twin column.*");
+    }
+}
+
+// What the two jitter pages say alike of their programs.
+
+// The last frame of the passes-alone animation is the running sum of the eight passes, as the
+// sums in memory hold it: a level off the picture the program returns in some pixels.
+TEST(JitterMends, ThePassesAloneEndOnTheRunningSumNotTheReturnedPicture)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    for (const std::string name : {"jitter_persp", "jitter_ortho"}) {
+        SCOPED_TRACE(name);
+        SKIP_WHERE_THE_GL_CANNOT_SHOW(name);
+        const demo::Program &p = demo::program(name);
+        const demo::Animation *alone = nullptr;
+        for (const demo::Animation &a : p.animations)
+            if (a.kind == demo::Frames::Alone)
+                alone = &a;
+        ASSERT_NE(alone, nullptr);
+        std::string problem;
+        std::vector<Image> frames = demo::animationFrames(p, *alone, &problem);
+        demo::Passes passes = demo::accumulationPasses(p, &problem);
+        Image returned = demo::firstPicture(p, demo::Options{.env = {"DEMO_ACCUM=memory"}}, &problem);
+        EXPECT_EQ(problem, "");
+        ASSERT_EQ(frames.size(), (size_t)JITTER_PASSES + 1);
+        ASSERT_EQ(passes.sums.size(), (size_t)JITTER_PASSES);
+        EXPECT_EQ(frames.back().diff(passes.sums.back(), 0), 0) << "the last frame is the running sum of all eight";
+        int off = frames.back().diff(returned, 0);
+        EXPECT_GT(off, 0);
+        EXPECT_EQ(frames.back().diff(returned, 1), 0) << "a level off at most";
+        EXPECT_LESSON_SAYS(name, "then the running sum of all eight, as the sums in memory hold it: a level off the returned picture "
+                                 "in " + std::to_string(off) + " pixels");
+    }
+}
+
+// Every experiment command of an accumulating program's page asks for the sums in memory, as
+// the pictures the page shows were made: on a GL with an accumulation buffer the command
+// without it gives another picture.
+TEST(JitterMends, EveryExperimentCommandOfTheJitterPagesKeepsTheSumsInMemory)
+{
+    for (const demo::Program &p : demo::programs()) {
+        if (!p.readsBack)
+            continue;
+        const std::string page = demo::readFile(demo::sourceDir() + "/docs/lessons/" + p.name + ".md");
+        const std::regex tryRe("\\./demos try " + p.name + " ([a-z0-9-]+)( --accum memory)?");
+        int commands = 0;
+        for (std::sregex_iterator it(page.begin(), page.end(), tryRe), end; it != end; ++it, commands++)
+            EXPECT_TRUE((*it)[2].matched) << p.name << ".md: \"" << (*it)[0] << "\" without --accum memory";
+        EXPECT_GE(commands, (int)p.experiments.size()) << p.name;
     }
 }
 
