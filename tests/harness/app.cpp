@@ -58,6 +58,8 @@ App::App(const std::string &name, Options opts)
 void App::timedOut(const std::string &what, double seconds, Image *img)
 {
     std::string message = name_ + ": " + what + " in " + secondsText(seconds);
+    if (slowness() > 1)   // the waits' clock ran slower
+        message += " (counted slower: " + loadText() + ")";
     if (img)
         img->problem = message;
     reportProblem(message);

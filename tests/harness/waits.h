@@ -12,7 +12,17 @@
 
 namespace demo {
 
-// Seconds on a monotonic clock.
+// The load the waits are sized for: three runnable tasks for every CPU. A wait polls for what a
+// program does, and a program on a machine loaded beyond that gets less than a third of a CPU.
+constexpr double kSizedForLoad = 3;
+// How many times slower than at that load the machine runs now: its load average of the last
+// minute per CPU over kSizedForLoad, and 1 where it is not loaded beyond it.
+double slowness();
+// "load average 170 on 15 CPUs"
+std::string loadText();
+// Seconds on the waits' clock: monotonic, and running slower in proportion to slowness() while
+// the machine is loaded beyond kSizedForLoad, so that a wait of 10 s waits 30 s at three times
+// that load (every wait of the driver counts on this clock, so waits within waits stretch once).
 double now();
 // The time on that clock `seconds` from now.
 double deadline(double seconds);

@@ -162,8 +162,10 @@ TEST_P(JitterTwinLesson, TheTraceGivesTheLayersAndTheOneDrawOfTheSum)
 }
 
 // The CPU time of one redraw, from an expose to its settled picture, of the original with its
-// sums in memory and of the twin, in turns of a few redraws each (so that a change in the
-// machine's load falls on both): the twin's median is the lower, as the section says.
+// sums in memory and of the twin, both running side by side and redrawn in pairs, one of each
+// right after the other (in turn which first), so that a change in the machine's load falls on
+// both of a pair alike: the twin's redraw is the cheaper in most pairs (the median of the
+// pairs' ratios twin / original is below 1), as the section says.
 TEST_P(JitterTwinLesson, ARedrawOfTheTwinCostsLessCPUTimeThanTheSumsInMemory)
 {
     const demo::Program &p = demo::program(GetParam());
@@ -175,31 +177,54 @@ TEST_P(JitterTwinLesson, ARedrawOfTheTwinCostsLessCPUTimeThanTheSumsInMemory)
     if (std::string why = demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
         !why.empty())
         GTEST_SKIP() << why;
-    std::vector<double> memory, twin;
-    for (int turn = 0; turn < 3; turn++)
-        for (bool isTwin : {false, true}) {
-            demo::App app(p.name, isTwin ? demo::twinOptions(p) : demo::launch(p.name, demo::Options{.env = {"DEMO_ACCUM=memory"}}));
-            ASSERT_TRUE(app.ready(30)) << (isTwin ? p.twin : p.name) << ": no first picture";
-            for (int i = 0; i < 5; i++) {
-                double before = demo::threadsCpuMs(app.programPid());
-                app.fill(demo::Rgb{0, 0, 0}, true);
-                demo::Image img = app.waitPicture([](const demo::Image &i) { return !i.allBlack(); },
-                                                  "the picture redrawn after an expose", 30);
-                double after = demo::threadsCpuMs(app.programPid());
-                ASSERT_TRUE(img.problem.empty() && !img.empty() && before >= 0 && after >= 0)
-                    << (isTwin ? p.twin : p.name) << ": redraw " << i + 1 << " not measured " << img.problem;
-                (isTwin ? twin : memory).push_back(after - before);
-            }
+    constexpr int kPairs = 21;
+    demo::App memoryApp(p.name, demo::launch(p.name, demo::Options{.env = {"DEMO_ACCUM=memory"}}));
+    demo::Options twinAside = demo::twinOptions(p);
+    twinAside.argv0 = p.twin;   // a window title of its own beside the original's
+    demo::App twinApp(p.name, twinAside);
+    ASSERT_TRUE(memoryApp.ready(30)) << p.name << ": no first picture";
+    ASSERT_TRUE(twinApp.ready(30)) << p.twin << ": no first picture";
+    // The CPU time of one redraw of `app`; -1 where it was not measured (and said).
+    auto redrawMs = [](demo::App &app, const std::string &name, int i) {
+        double before = demo::threadsCpuMs(app.programPid());
+        app.fill(demo::Rgb{0, 0, 0}, true);
+        demo::Image img = app.waitPicture([](const demo::Image &i) { return !i.allBlack(); },
+                                          "the picture redrawn after an expose", 30);
+        double after = demo::threadsCpuMs(app.programPid());
+        bool measured = img.problem.empty() && !img.empty() && before >= 0 && after >= 0;
+        EXPECT_TRUE(measured) << name << ": redraw " << i + 1 << " not measured " << img.problem;
+        return measured ? after - before : -1;
+    };
+    std::vector<double> memory, twin, ratios;
+    for (int i = 0; i < kPairs; i++) {
+        double m, t;
+        if (i % 2) {
+            t = redrawMs(twinApp, p.twin, i);
+            m = redrawMs(memoryApp, p.name, i);
+        } else {
+            m = redrawMs(memoryApp, p.name, i);
+            t = redrawMs(twinApp, p.twin, i);
         }
+        ASSERT_TRUE(m > 0 && t >= 0);
+        memory.push_back(m);
+        twin.push_back(t);
+        ratios.push_back(t / m);
+    }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
     };
-    double m = median(memory), t = median(twin);
-    printf("measured: one redraw of %s with its sums in memory %.1f ms, of %s %.1f ms (median of %zu each)\n",
-           p.name.c_str(), m, p.twin.c_str(), t, twin.size());
-    EXPECT_LT(t, m) << "one redraw of the twin takes no less CPU time than one of the original with its sums in memory";
-    if (t < m) {
+    double m = median(memory), t = median(twin), r = median(ratios);
+    std::string load = demo::readFile("/proc/loadavg");
+    load = load.substr(0, load.find(' '));   // of the last minute
+    printf("measured: one redraw of %s with its sums in memory %.1f ms, of %s %.1f ms; twin / original %.2f "
+           "(medians of %d pairs; load average %s)\n  the pairs' ratios:",
+           p.name.c_str(), m, p.twin.c_str(), t, r, kPairs, load.c_str());
+    for (double each : ratios)
+        printf(" %.2f", each);
+    printf("\n");
+    EXPECT_LT(r, 1) << "one redraw of the twin takes no less CPU time than one of the original with its sums in memory";
+    if (r < 1) {
         EXPECT_LESSON_SAYS(p.name, "So one redraw of the twin takes less CPU time on llvmpipe of Mesa 22.3 than one of the original with its sums in memory");
     }
 }

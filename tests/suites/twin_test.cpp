@@ -354,7 +354,6 @@ Drive pressed(const demo::Program &p, demo::Options opts)
         r.problem = "showed no picture: " + app.errors();
         return r;
     }
-    demo::Image last = app.settled();
     std::vector<demo::Point> points;
     const int steps = 6;
     for (int i = 0; i <= steps; i++)
@@ -362,12 +361,19 @@ Drive pressed(const demo::Program &p, demo::Options opts)
             points.push_back({std::min(p.width * i / steps, p.width - 1), std::min(p.height * j / steps, p.height - 1)});
     for (int k = 0; k < std::min(p.width, p.height); k++)
         points.push_back({k, k});
+    // Each press is sent once the report of the one before has come in; the picture is needed
+    // only after the last, so it is let settle once, then (some 300 presses: a settled picture
+    // after each, three captures 30 ms apart, made the test outlast its 120 s at a load of 10
+    // times the cores).
     for (demo::Point at : points) {
-        std::string press = "click 1 " + std::to_string(at.x) + " " + std::to_string(at.y) + "; prints";
-        last = demo::act(app, press, last);
-        if (!last.problem.empty())
-            r.problem += press + ": " + last.problem + "\n";
+        size_t printed = app.output().size();
+        app.click(1, at.x, at.y);
+        if (!app.waitOutput([&](const std::string &o) { return o.size() > printed && o.back() == '\n'; }))
+            r.problem += "click 1 " + std::to_string(at.x) + " " + std::to_string(at.y) + ": nothing printed in 10 s\n";
     }
+    demo::Image last = app.settled();
+    if (!last.problem.empty())
+        r.problem += "after the presses: " + last.problem + "\n";
     r.reports.push_back(app.output());
     r.pictures.push_back(last);
     app.escape();
