@@ -78,7 +78,7 @@ void endOnSignal(int sig)
     raise(sig);
 }
 
-// A Wine prefix for this test process, TMPDIR/demo-wine-PID: the prepared one, its files
+// A Wine prefix for this test process, TMPDIR/demo-wine-PID-XXXXXX: the prepared one, its files
 // hard-linked, its registry copied (Wine rewrites only those), and bin/, a link to the Windows
 // builds, so that the programs' paths (their window titles) are this plain path whatever the
 // checkout's holds: Wine writes a title in Latin-1, not in UTF-8. Its wineserver is ended and
@@ -89,16 +89,24 @@ struct Prefix {
     Prefix()
     {
         const std::string tmpl = kWindowsBin + "/../wine-prefix";
-        path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/demo-wine-" + std::to_string(getpid());
-        std::string cmd = "rm -rf " + demo::shellWord(path) + " && cp -al " + demo::shellWord(tmpl) + " " + demo::shellWord(path) +
+        // A name no other process can hold: a killed run's prefix may carry this process's number
+        // (numbers come round on a busy machine) while another ./demos test is sweeping it away.
+        std::string name = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/demo-wine-" + std::to_string(getpid()) + "-XXXXXX";
+        if (!mkdtemp(name.data()))
+            return;
+        path = name;
+        std::string cmd = "cp -al " + demo::shellWord(tmpl) + "/. " + demo::shellWord(path) +
                           " && cp --remove-destination " + demo::shellWord(tmpl) + "/*.reg " + demo::shellWord(path) + "/ && ln -s " +
                           demo::shellWord(kWindowsBin) + " " + demo::shellWord(path + "/bin");
         end = endCommand(path);
         gEndArgv[2] = end.c_str();
         for (int sig : {SIGINT, SIGTERM, SIGHUP})
             signal(sig, endOnSignal);
-        if (system(cmd.c_str()) != 0)
+        if (system(cmd.c_str()) != 0) {
+            if (system(end.c_str()) != 0)
+                fprintf(stderr, "could not remove the Wine prefix %s\n", path.c_str());
             path.clear();
+        }
     }
     ~Prefix()
     {

@@ -384,6 +384,8 @@ fi'
   # to another user id).
   echo "# an old GL: everything can be tested" >"$c/build/gl-capabilities.txt"
   mkdir -p "$tmp/demo-wine-4194305/drive_c" "$tmp/demo-wine-4194306/drive_c/windows"
+  # As windows_test names them: the process's number, then a part of its own.
+  mkdir -p "$tmp/demo-wine-4194308-Qx1bZ9/drive_c" "$tmp/demo-wine-$$-Live01/drive_c"
   : >"$tmp/trace-list_row-4194305.trace"
   : >"$tmp/trace-board_pick-4194307.trace"
   : >"$tmp/trace-list_row-$$.trace"
@@ -406,6 +408,8 @@ fi'
     fail "./demos test gave an old verdict: $err"
   [ ! -e "$tmp/demo-wine-4194305" ] && [[ $err == *"removed $tmp/demo-wine-4194305, left by a test run that was killed"* ]] ||
     fail "the prefix of a killed test run is still there: $err"
+  [ ! -e "$tmp/demo-wine-4194308-Qx1bZ9" ] || fail "the prefix of a killed test run, named as windows_test names it, is still there: $err"
+  [ -e "$tmp/demo-wine-$$-Live01/drive_c" ] || fail "the prefix of a process still running was removed"
   [ ! -e "$tmp/trace-list_row-4194305.trace" ] && [ ! -e "$tmp/trace-board_pick-4194307.trace" ] &&
     [ ! -e "$tmp/trace-board_pick-$$.trace" ] &&
     [[ $err == *"removed 3 apitrace captures ($tmp/trace-*.trace), left by test runs that were killed"* ]] ||
@@ -421,6 +425,15 @@ fi'
     fail "./demos test does not install the browser tests' packages before the build: $(cat "$CALLS")"
   test_demos VERDICT="llvmpipe: everything can be tested"
   [[ $err == *"demos: ran on llvmpipe: everything can be tested"* ]] || fail "./demos test gave no verdict of its own: $err"
+  # Ctrl-C during the Windows build ends the whole run there: no suite after it.
+  if command -v x86_64-w64-mingw32-g++ >/dev/null; then
+    stand_in "$c/tools" windows.sh 'exit 130'
+    : >"$CALLS"
+    test_demos
+    [ "$status" -eq 130 ] && [[ $err == *"demos: interrupted during the Windows build"* ]] && ! grep -q '^ctest ' "$CALLS" ||
+      fail "./demos test went on after the Windows build was interrupted (status $status): $err"
+    stand_in "$c/tools" windows.sh 'echo "windows: a stand-in of the Windows build"'
+  fi
 
   # The other words that build and run: each builds what it needs and runs it (stand-ins of the
   # built tools record how they were run).
