@@ -374,7 +374,8 @@ TEST(MaskedBlendSphere, ItsPixelsAreTheCornersColoursMixed)
             terms += (terms.empty() ? "" : " + ") + trimmed(cov.w[o], 3) + " * " + trimmed(v, 3);
         }
         EXPECT_NEAR(cov.w[0] + cov.w[1] + cov.w[2], 1.0, 1e-9);
-        EXPECT_LESSON_SAYS("masked_blend", "each weighed by how near the pixel's centre lies to that corner; the three weights add up to 1");
+        EXPECT_LESSON_SAYS("masked_blend", "each weighed by its share: the area of the small triangle the pixel's centre makes with the other "
+                                           "two corners, over the whole triangle's; the three weights add up to 1");
         const int level = (int)std::lround(255 * mixed);
         const Rgb pixel = s.picture.at(k.x, k.y);
         EXPECT_EQ(level, k.said) << "the mixed colour, rounded";

@@ -399,6 +399,40 @@ TEST(MaskedBlendLesson, ARunIsFortyStepsThatCrossAtTheTwentieth)
     EXPECT_LESSON_SAYS("masked_blend", "Both are at depth " + num(atTwenty) + " (to within " + demo::fixed(within, 6) + ") after step 20");
 }
 
+// At the end of a run the magnified crop is white in the middle and pale green towards its
+// edges: its red and blue are lowest away from the centre, where the sphere's highlight is.
+TEST(MaskedBlendLesson, AtTheEndTheHighlightCropIsWhiteInTheMiddlePaleGreenAtItsEdges)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const demo::Program &p = demo::program("masked_blend");
+    ASSERT_EQ(p.edges.size(), 1u);
+    const demo::Edge &e = p.edges[0];
+    Image end;
+    ASSERT_TRUE(end.load(demo::sourceDir() + "/docs/gallery/masked_blend-" + e.plain + ".png"));
+    const Image crop = end.crop(e.x, e.y, demo::kEdgeSize, demo::kEdgeSize);
+    const double centre = (demo::kEdgeSize - 1) / 2.0;
+    int leastRed = 255, leastBlue = 255, leastGreen = 255;
+    double whiteFar = 0, greenFar = 0;
+    int white = 0, green = 0;
+    for (int y = 0; y < crop.height; y++)
+        for (int x = 0; x < crop.width; x++) {
+            const Rgb c = crop.at(x, y);
+            leastRed = std::min(leastRed, c.r), leastGreen = std::min(leastGreen, c.g), leastBlue = std::min(leastBlue, c.b);
+            const double far = std::hypot(x - centre, y - centre);
+            if (c.r == 255 && c.g == 255 && c.b == 255)
+                white++, whiteFar += far;
+            else if (c.g == 255 && c.b < 200)
+                green++, greenFar += far;
+        }
+    EXPECT_EQ(leastGreen, 255) << "green is full everywhere";
+    ASSERT_GT(white, 0) << "no white pixel in the crop";
+    ASSERT_GT(green, 0) << "no pale green pixel in the crop";
+    EXPECT_LT(whiteFar / white, greenFar / green) << "the white pixels do not lie nearer the middle than the green ones";
+    EXPECT_EQ(crop.at((int)centre, (int)centre), (Rgb{255, 255, 255})) << "the middle is not white";
+    EXPECT_LESSON_SAYS("masked_blend", "leaves them white in the middle and pale green towards the edges, red down to " +
+                                           std::to_string(leastRed) + " and blue down to " + std::to_string(leastBlue) + " there");
+}
+
 // ---- Pictures
 
 TEST(MaskedBlendLesson, OnlyTheTwentiethOfTheFortyFramesShowsTheCrossing)

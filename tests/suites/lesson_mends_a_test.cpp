@@ -11,6 +11,7 @@
 #include <cmath>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -188,11 +189,12 @@ TEST(DepthWordMends, AWindowDepthIsTheDistanceFromTheNearPlaneOverTheSpan)
     loadProjection(views[0].load);
     EXPECT_EQ(depthWordAt(-1.0f), 2147483648u) << "cyan, at z = -1: depth 1/2";
     EXPECT_EQ((1 - (-0.5)) / (2.5 - (-0.5)), 0.5);
-    EXPECT_LESSON_SAYS("overlap_pick", "The first 0 of that sum is -z, yellow's distance in front of the eye: a window depth is "
+    EXPECT_LESSON_SAYS("overlap_pick", "The first 0 of that fraction is -z, yellow's distance in front of the eye: under glOrtho, with "
+                                       "the default depth range, a window depth is "
                                        "(-z - near) / (far - near), the distance from the near plane over the distance from near to "
                                        "far, so cyan, at z = -1, lies at (1 - (-0.5)) / (2.5 - (-0.5)) = 1/2.");
-    EXPECT_LESSON_SAYS("board_pick", "The first 0 of that sum is -z, how far the squares lie in front of the eye, which looks down "
-                                     "-z: a window depth is (-z - near) / (far - near), the distance from the near plane over the "
+    EXPECT_LESSON_SAYS("board_pick", "The first 0 of that fraction is -z, how far the squares lie in front of the eye, which looks down "
+                                     "-z: under gluOrtho2D, as under glOrtho, with the default depth range, a window depth is (-z - near) / (far - near), the distance from the near plane over the "
                                      "distance from near to far.");
     // The near plane gives 0, the far one is approached from below and, reached, written as 0.
     EXPECT_EQ(depthWordAt(0.5f), 0u) << "on the near plane";
@@ -360,8 +362,8 @@ TEST(JitterMends, ThePassesAloneEndOnTheRunningSumNotTheReturnedPicture)
         int off = frames.back().diff(returned, 0);
         EXPECT_GT(off, 0);
         EXPECT_EQ(frames.back().diff(returned, 1), 0) << "a level off at most";
-        EXPECT_LESSON_SAYS(name, "then the running sum of all eight, as the sums in memory hold it: a level off the returned picture "
-                                 "in " + std::to_string(off) + " pixels");
+        EXPECT_LESSON_SAYS(name, "The animation's last frame is instead the running sum of all eight, as the sums in memory "
+                                 "hold it: a level off the returned picture in " + std::to_string(off) + " pixels");
     }
 }
 
@@ -411,8 +413,19 @@ TEST(ListRowMends, RunWithoutActionsReshapesToTheFirstPicture)
     EXPECT_TRUE(demo::resemblesGalleryPicture(img, committed));
     EXPECT_LESSON_SAYS("list_row", "That command first makes a [reshape](glossary.md#expose-and-reshape) to " + std::to_string(img.width) + " x " +
                                        std::to_string(img.height) + " itself, so that the picture it saves is the first one");
-    EXPECT_LESSON_SAYS("list_row", "`./demos run list_row` makes a resize that brings no expose, and tries again until the first "
-                                   "picture shows.");
+    // The reshape is repeated until the pixel of "until" is red, the colour it has in the first picture.
+    int ux = -1, uy = -1, ur = -1, ug = -1, ub = -1;
+    std::istringstream(first.substr(first.find("; until ") + 8)) >> ux >> uy >> ur >> ug >> ub;
+    ASSERT_TRUE(ux >= 0 && uy >= 0 && ux < committed.width && uy < committed.height) << first;
+    EXPECT_EQ(ur, 255) << first;
+    EXPECT_EQ(ug, 0) << first;
+    EXPECT_EQ(ub, 0) << first;
+    EXPECT_EQ(committed.at(ux, uy).r, 255);
+    EXPECT_EQ(committed.at(ux, uy).g, 0);
+    EXPECT_EQ(committed.at(ux, uy).b, 0);
+    EXPECT_LESSON_SAYS("list_row", "`./demos run list_row` makes a reshape, which brings no expose, and repeats the reshape, up to "
+                                   "five times, until pixel (" + std::to_string(ux) + ", " + std::to_string(uy) +
+                                       ") is red as in the first picture.");
 }
 
 } // namespace

@@ -370,7 +370,7 @@ TEST(OverlapPickLesson, HitRecordsHoldCountDepthsAndNamesAndDepthWordsPrintFromZ
     EXPECT_EQ(printedDepth(buf[9]), "1.66667");
     EXPECT_EQ(std::pow(2.0, 31), 2147483648.0);
     EXPECT_LESSON_SAYS("overlap_pick", "window depth (0 - (-0.5)) / (2.5 - (-0.5)) = 1/6");
-    EXPECT_LESSON_SAYS("overlap_pick", "The depth word Mesa writes for it is 715827840");
+    EXPECT_LESSON_SAYS("overlap_pick", "The depth word Mesa writes for yellow is 715827840");
     EXPECT_LESSON_SAYS("overlap_pick", "715827840 / 2147483648 = 0.333333");
     EXPECT_LESSON_SAYS("overlap_pick", "cyan's 2147483648 prints 1 and magenta's 3579139584 prints 1.66667");
     EXPECT_LESSON_SAYS("overlap_pick", "2^31 = 2147483648");

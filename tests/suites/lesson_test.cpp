@@ -893,7 +893,8 @@ TEST(TwinSectionRules, TheWordsOfShaderBasedGLStayInTheirSection)
             EXPECT_FALSE(std::regex_search(line, words)) << "docs/lessons/" << name << ".md:" << number << ": " << line;
         }
         EXPECT_LESSON_SAYS(name, "*For readers who know shader-based GL: the words of this section (shaders, buffer objects and "
-                                 "the like) are used nowhere else in the lessons except the recap's twin column.*");
+                                 "the like) are used nowhere else in the lessons except the recap's twin column and the glossary's "
+                                 "vertex array entry.*");
     }
 }
 
