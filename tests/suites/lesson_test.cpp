@@ -894,7 +894,7 @@ TEST(TwinSectionRules, TheWordsOfShaderBasedGLStayInTheirSection)
         }
         EXPECT_LESSON_SAYS(name, "*For readers who know shader-based GL: the words of this section (shaders, buffer objects and "
                                  "the like) are used nowhere else in the lessons except the recap's twin column and the glossary's "
-                                 "vertex array entry.*");
+                                 "[vertex array](glossary.md#vertex-array) entry.*");
     }
 }
 
