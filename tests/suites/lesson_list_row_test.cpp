@@ -409,8 +409,19 @@ TEST(ListRowMends, RunWithoutActionsReshapesToTheFirstPicture)
     EXPECT_TRUE(demo::resemblesGalleryPicture(img, committed));
     EXPECT_LESSON_SAYS("list_row", "That command first makes a [reshape](glossary.md#expose-and-reshape) to " + std::to_string(img.width) + " x " +
                                        std::to_string(img.height) + " itself, so that the picture it saves is the first one");
-    EXPECT_LESSON_SAYS("list_row", "`./demos run list_row` makes a resize that brings no expose, and tries again until the first "
-                                   "picture shows.");
+    // The reshape is repeated until the pixel of "until" is red, the colour it has in the first picture.
+    int ux = -1, uy = -1, ur = -1, ug = -1, ub = -1;
+    std::istringstream(first.substr(first.find("; until ") + 8)) >> ux >> uy >> ur >> ug >> ub;
+    ASSERT_TRUE(ux >= 0 && uy >= 0 && ux < committed.width && uy < committed.height) << first;
+    EXPECT_EQ(ur, 255) << first;
+    EXPECT_EQ(ug, 0) << first;
+    EXPECT_EQ(ub, 0) << first;
+    EXPECT_EQ(committed.at(ux, uy).r, 255);
+    EXPECT_EQ(committed.at(ux, uy).g, 0);
+    EXPECT_EQ(committed.at(ux, uy).b, 0);
+    EXPECT_LESSON_SAYS("list_row", "`./demos run list_row` makes a reshape, which brings no expose, and repeats the reshape, up to "
+                                   "five times, until pixel (" + std::to_string(ux) + ", " + std::to_string(uy) +
+                                       ") is red as in the first picture.");
 }
 
 // ---- Questions

@@ -745,7 +745,8 @@ TEST(MaskedBlendSphere, ItsPixelsAreTheCornersColoursMixed)
             terms += (terms.empty() ? "" : " + ") + trimmed(cov.w[o], 3) + " * " + trimmed(v, 3);
         }
         EXPECT_NEAR(cov.w[0] + cov.w[1] + cov.w[2], 1.0, 1e-9);
-        EXPECT_LESSON_SAYS("masked_blend", "each weighed by how near the pixel's centre lies to that corner; the three weights add up to 1");
+        EXPECT_LESSON_SAYS("masked_blend", "each weighed by its share: the area of the small triangle the pixel's centre makes with the other "
+                                           "two corners, over the whole triangle's; the three weights add up to 1");
         const int level = (int)std::lround(255 * mixed);
         const Rgb pixel = s.picture.at(k.x, k.y);
         EXPECT_EQ(level, k.said) << "the mixed colour, rounded";
@@ -867,6 +868,40 @@ TEST(MaskedBlendSphere, TheHighlightIsShownMagnifiedAroundItsWorkedPixel)
                                            std::to_string(demo::kEdgeScale) + " times");
     EXPECT_LESSON_SAYS("masked_blend", "blue from " + std::to_string(least) + " to " + std::to_string(most));
     EXPECT_CAPTION_SAYS(e.caption, "the sphere's highlight around pixel (" + std::to_string(px) + ", " + std::to_string(py) + ")");
+}
+
+// At the end of a run the magnified crop is white in the middle and pale green towards its
+// edges: its red and blue are lowest away from the centre, where the sphere's highlight is.
+TEST(MaskedBlendLesson, AtTheEndTheHighlightCropIsWhiteInTheMiddlePaleGreenAtItsEdges)
+{
+    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
+    const demo::Program &p = demo::program("masked_blend");
+    ASSERT_EQ(p.edges.size(), 1u);
+    const demo::Edge &e = p.edges[0];
+    Image end;
+    ASSERT_TRUE(end.load(demo::sourceDir() + "/docs/gallery/masked_blend-" + e.plain + ".png"));
+    const Image crop = end.crop(e.x, e.y, demo::kEdgeSize, demo::kEdgeSize);
+    const double centre = (demo::kEdgeSize - 1) / 2.0;
+    int leastRed = 255, leastBlue = 255, leastGreen = 255;
+    double whiteFar = 0, greenFar = 0;
+    int white = 0, green = 0;
+    for (int y = 0; y < crop.height; y++)
+        for (int x = 0; x < crop.width; x++) {
+            const Rgb c = crop.at(x, y);
+            leastRed = std::min(leastRed, c.r), leastGreen = std::min(leastGreen, c.g), leastBlue = std::min(leastBlue, c.b);
+            const double far = std::hypot(x - centre, y - centre);
+            if (c.r == 255 && c.g == 255 && c.b == 255)
+                white++, whiteFar += far;
+            else if (c.g == 255 && c.b < 200)
+                green++, greenFar += far;
+        }
+    EXPECT_EQ(leastGreen, 255) << "green is full everywhere";
+    ASSERT_GT(white, 0) << "no white pixel in the crop";
+    ASSERT_GT(green, 0) << "no pale green pixel in the crop";
+    EXPECT_LT(whiteFar / white, greenFar / green) << "the white pixels do not lie nearer the middle than the green ones";
+    EXPECT_EQ(crop.at((int)centre, (int)centre), (Rgb{255, 255, 255})) << "the middle is not white";
+    EXPECT_LESSON_SAYS("masked_blend", "leaves them white in the middle and pale green towards the edges, red down to " +
+                                           std::to_string(leastRed) + " and blue down to " + std::to_string(leastBlue) + " there");
 }
 
 // ---- Pictures

@@ -370,7 +370,7 @@ TEST(OverlapPickLesson, HitRecordsHoldCountDepthsAndNamesAndDepthWordsPrintFromZ
     EXPECT_EQ(printedDepth(buf[9]), "1.66667");
     EXPECT_EQ(std::pow(2.0, 31), 2147483648.0);
     EXPECT_LESSON_SAYS("overlap_pick", "window depth (0 - (-0.5)) / (2.5 - (-0.5)) = 1/6");
-    EXPECT_LESSON_SAYS("overlap_pick", "The depth word Mesa writes for it is 715827840");
+    EXPECT_LESSON_SAYS("overlap_pick", "The depth word Mesa writes for yellow is 715827840");
     EXPECT_LESSON_SAYS("overlap_pick", "715827840 / 2147483648 = 0.333333");
     EXPECT_LESSON_SAYS("overlap_pick", "cyan's 2147483648 prints 1 and magenta's 3579139584 prints 1.66667");
     EXPECT_LESSON_SAYS("overlap_pick", "2^31 = 2147483648");
@@ -583,11 +583,12 @@ TEST(DepthWordMends, AWindowDepthIsTheDistanceFromTheNearPlaneOverTheSpan)
     loadProjection(views[0].load);
     EXPECT_EQ(depthWordAt(-1.0f), 2147483648u) << "cyan, at z = -1: depth 1/2";
     EXPECT_EQ((1 - (-0.5)) / (2.5 - (-0.5)), 0.5);
-    EXPECT_LESSON_SAYS("overlap_pick", "The first 0 of that sum is -z, yellow's distance in front of the eye: a window depth is "
+    EXPECT_LESSON_SAYS("overlap_pick", "The first 0 of that fraction is -z, yellow's distance in front of the eye: under glOrtho, with "
+                                       "the default depth range, a window depth is "
                                        "(-z - near) / (far - near), the distance from the near plane over the distance from near to "
                                        "far, so cyan, at z = -1, lies at (1 - (-0.5)) / (2.5 - (-0.5)) = 1/2.");
-    EXPECT_LESSON_SAYS("board_pick", "The first 0 of that sum is -z, how far the squares lie in front of the eye, which looks down "
-                                     "-z: a window depth is (-z - near) / (far - near), the distance from the near plane over the "
+    EXPECT_LESSON_SAYS("board_pick", "The first 0 of that fraction is -z, how far the squares lie in front of the eye, which looks down "
+                                     "-z: under gluOrtho2D, as under glOrtho, with the default depth range, a window depth is (-z - near) / (far - near), the distance from the near plane over the "
                                      "distance from near to far.");
     // The near plane gives 0, the far one is approached from below and, reached, written as 0.
     EXPECT_EQ(depthWordAt(0.5f), 0u) << "on the near plane";

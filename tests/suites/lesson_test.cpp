@@ -889,7 +889,8 @@ TEST(TwinSectionRules, TheWordsOfShaderBasedGLStayInTheirSection)
             EXPECT_FALSE(std::regex_search(line, words)) << "docs/lessons/" << name << ".md:" << number << ": " << line;
         }
         EXPECT_LESSON_SAYS(name, "*For readers who know shader-based GL: the words of this section (shaders, buffer objects and "
-                                 "the like) are used nowhere else in the lessons except the recap's twin column.*");
+                                 "the like) are used nowhere else in the lessons except the recap's twin column and the glossary's "
+                                 "[vertex array](glossary.md#vertex-array) entry.*");
     }
 }
 
@@ -920,8 +921,8 @@ TEST(JitterMends, ThePassesAloneEndOnTheRunningSumNotTheReturnedPicture)
         int off = frames.back().diff(returned, 0);
         EXPECT_GT(off, 0);
         EXPECT_EQ(frames.back().diff(returned, 1), 0) << "a level off at most";
-        EXPECT_LESSON_SAYS(name, "then the running sum of all eight, as the sums in memory hold it: a level off the returned picture "
-                                 "in " + std::to_string(off) + " pixels");
+        EXPECT_LESSON_SAYS(name, "The animation's last frame is instead the running sum of all eight, as the sums in memory "
+                                 "hold it: a level off the returned picture in " + std::to_string(off) + " pixels");
     }
 }
 
