@@ -79,15 +79,10 @@ inline void freshState()
 inline std::string notTheMeasuredGL()
 {
     ensureWindow();
-    return demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
+    return NOT_THE_MEASURED_GL_HERE();
 }
 
-#define SKIP_OFF_THE_MEASURED_GL()                                 \
-    do {                                                           \
-        SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();               \
-        if (std::string why_ = notTheMeasuredGL(); !why_.empty())  \
-            GTEST_SKIP() << why_;                                  \
-    } while (0)
+#define SKIP_OFF_THE_MEASURED_GL() SKIP_OFF_THE_MEASURED_GL_AFTER(ensureWindow())
 
 // Pixel (x, y) of a viewport `height` tall at the window's bottom left, (0, 0) its top-left.
 inline Rgb pixelIn(int x, int y, int height)

@@ -58,15 +58,10 @@ inline void ensureWindow()
 inline std::string notTheMeasuredGL()
 {
     ensureWindow();
-    return demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
+    return NOT_THE_MEASURED_GL_HERE();
 }
 
-#define SKIP_OFF_THE_MEASURED_GL()                                 \
-    do {                                                           \
-        SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();               \
-        if (std::string why_ = notTheMeasuredGL(); !why_.empty())  \
-            GTEST_SKIP() << why_;                                  \
-    } while (0)
+#define SKIP_OFF_THE_MEASURED_GL() SKIP_OFF_THE_MEASURED_GL_AFTER(ensureWindow())
 
 // Where a point at eye depth z lands, in window x, under the current matrices.
 inline double windowX(double x, double z)

@@ -144,6 +144,22 @@ inline std::string notTheMeasuredGL(const std::string &renderer, const std::stri
             GTEST_SKIP() << why_;                                                              \
     } while (0)
 
+// Why the GL of the current context is not the one the lessons' figures were measured on, or ""
+// where it is; a macro, since lessons.h leaves the choice of GL header to its includer.
+#define NOT_THE_MEASURED_GL_HERE() \
+    demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION))
+
+// Declares nothing: one statement that skips a test of the lessons' rules off the GL they were
+// measured on, saying so. MAKE_CURRENT makes the test's own window current first: each file
+// makes the window its probes draw in, of the kind they need.
+#define SKIP_OFF_THE_MEASURED_GL_AFTER(MAKE_CURRENT)                      \
+    do {                                                                  \
+        SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();                      \
+        MAKE_CURRENT;                                                     \
+        if (std::string why_ = NOT_THE_MEASURED_GL_HERE(); !why_.empty()) \
+            GTEST_SKIP() << why_;                                         \
+    } while (0)
+
 // Declares nothing: one check (an EXPECT) that the lesson NAME says TEXT, compared with its
 // white space folded. A figure that a test measures is named in the lesson through this, so
 // that the page and the program cannot drift apart: change either and the test fails.

@@ -672,12 +672,8 @@ void roundNormal(int px, int py, double n[3])
 // of the pixel's centre, and not the sum at the pixel's own point of the round sphere.
 TEST(MaskedBlendSphere, ItsPixelsAreTheCornersColoursMixed)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     // Measured on llvmpipe of Mesa 22.3; zink of Mesa 22.3 crashes feeding the lit sphere back.
-    demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ALPHA | GLUT_DEPTH, kSize, kSize);
-    if (std::string why = demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
-        !why.empty())
-        GTEST_SKIP() << why;
+    SKIP_OFF_THE_MEASURED_GL_AFTER(demo::ensureContext(GLUT_SINGLE | GLUT_RGB | GLUT_ALPHA | GLUT_DEPTH, kSize, kSize));
     using namespace masked_blend_src;
     Start s = drawStart();
     const Lighting g = programLighting();

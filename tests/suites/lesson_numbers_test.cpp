@@ -286,7 +286,7 @@ class LessonNumbers : public ::testing::TestWithParam<std::string> {};
 std::string notTheMeasuredGL()
 {
     demo::ensureContext(GLUT_RGB, 16, 16);
-    return demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
+    return NOT_THE_MEASURED_GL_HERE();
 }
 
 TEST_P(LessonNumbers, EveryNumberIsTiedToARunOrMarkedGeneral)

@@ -118,11 +118,8 @@ GLint selectRects(GLenum mode, GLuint *buffer, GLsizei size, bool pick = false, 
 // projection back.
 TEST(OverlapPickRules, TheFlipThePickMatrixAndTheOrderOfTheMatrices)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureWindow();
-    if (std::string why = demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
-        !why.empty())
-        GTEST_SKIP() << why;   // when a record is written, and the pixels, are what this GL does
+    // When a record is written, and the pixels, are what this GL does.
+    SKIP_OFF_THE_MEASURED_GL();
     overlap::init();
     overlap::reshape(200, 200);
     overlap::display();
@@ -421,11 +418,8 @@ TEST(OverlapPickLesson, HitRecordsHoldCountDepthsAndNamesAndDepthWordsPrintFromZ
 // to near here); the depth words run from 0 at the near plane towards 4294967295 at the far one.
 TEST(OverlapPickRules, TheNameStackAndWhenARecordIsWritten)
 {
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
-    ensureWindow();
-    if (std::string why = demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
-        !why.empty())
-        GTEST_SKIP() << why;   // when a record is written, and the pixels, are what this GL does
+    // When a record is written, and the pixels, are what this GL does.
+    SKIP_OFF_THE_MEASURED_GL();
     overlap::init();
     overlap::reshape(200, 200);
     while (glGetError() != GL_NO_ERROR) {

@@ -89,15 +89,7 @@ void ensureCoreWindow()
 
 // Declares nothing: one statement that skips a test of the rules off the GL their pictures were
 // measured on, saying so, once the core context is made.
-#define SKIP_OFF_THE_MEASURED_GL()                                                                        \
-    do {                                                                                                  \
-        SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();                                                      \
-        ensureCoreWindow();                                                                               \
-        if (std::string why_ = demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER),             \
-                                                      (const char *)glGetString(GL_VERSION));             \
-            !why_.empty())                                                                                \
-            GTEST_SKIP() << why_;                                                                         \
-    } while (0)
+#define SKIP_OFF_THE_MEASURED_GL() SKIP_OFF_THE_MEASURED_GL_AFTER(ensureCoreWindow())
 
 struct Rgb8 {
     int r, g, b;

@@ -169,14 +169,10 @@ TEST_P(JitterTwinLesson, TheTraceGivesTheLayersAndTheOneDrawOfTheSum)
 TEST_P(JitterTwinLesson, ARedrawOfTheTwinCostsLessCPUTimeThanTheSumsInMemory)
 {
     const demo::Program &p = demo::program(GetParam());
-    SKIP_WHERE_THE_LESSON_FIGURES_DO_NOT_HOLD();
     SKIP_WHERE_THE_GL_CANNOT_SHOW(p.name);
     // The costs are those of llvmpipe of Mesa 22.3, where they were measured (another release's
     // llvmpipe spends otherwise: Mesa 25's redraws the sums in memory for less).
-    demo::ensureContext(GLUT_RGB, 1, 1);
-    if (std::string why = demo::notTheMeasuredGL((const char *)glGetString(GL_RENDERER), (const char *)glGetString(GL_VERSION));
-        !why.empty())
-        GTEST_SKIP() << why;
+    SKIP_OFF_THE_MEASURED_GL_AFTER(demo::ensureContext(GLUT_RGB, 1, 1));
     constexpr int kPairs = 21;
     demo::App memoryApp(p.name, demo::launch(p.name, demo::Options{.env = {"DEMO_ACCUM=memory"}}));
     demo::Options twinAside = demo::twinOptions(p);
